@@ -1,0 +1,16 @@
+#pragma once
+// The RTSP address of a camera's media stream, from its connect block.
+
+#include "outside/vxnet/vxnet.h"
+
+#include <string>
+
+namespace vxnet {
+
+// The block's own RTSP URL when it has one; otherwise
+// "rtsp://USER:PASSWORD@host:media-port" with the percent-encoded user and
+// password (left out when there is no user), then "/ch=N" for channel 1-3 and
+// "/sl=1" for the sub stream (stream field 2). A media port of 0 means 554.
+std::string streamUrl(const STConnectInfo& block);
+
+} // namespace vxnet
