@@ -1,0 +1,46 @@
+#pragma once
+// Turns a camera's audio (G.711, G.726 or anything else FFmpeg decodes) into
+// AAC for an MP4 file, with FFmpeg's own AAC encoder. Used on the thread that
+// feeds the recording.
+
+#include "outside/vxplay/AvHandles.h"
+#include "outside/vxplay/Track.h"
+
+#include <functional>
+#include <memory>
+
+namespace vxplay {
+
+class AudioTranscoder {
+public:
+    using PacketSink = std::function<int(AVPacket*)>;
+
+    // nullptr when the track cannot be decoded or the encoder is missing.
+    static std::unique_ptr<AudioTranscoder> create(const Track& in);
+
+    // The encoder, for the output stream's parameters (its extradata above all).
+    const AVCodecContext* encoder() const { return m_enc.get(); }
+    AVRational timeBase() const { return m_enc->time_base; }
+
+    // One input packet; startUs is the time of its first sample on the
+    // recording's time line. Encoded packets (pts in timeBase()) go to sink.
+    int feed(const AVPacket* in, int64_t startUs, const PacketSink& sink);
+    // Encodes what is left at the end of the recording.
+    int finish(const PacketSink& sink);
+
+private:
+    AudioTranscoder() = default;
+    int encodeAvailable(bool flush, const PacketSink& sink);
+    int drainEncoder(const PacketSink& sink);
+
+    CodecContextPtr m_dec;
+    CodecContextPtr m_enc;
+    SwrPtr m_swr;
+    AudioFifoPtr m_fifo;
+    FramePtr m_decoded;
+    FramePtr m_toEncode;
+    PacketPtr m_encoded;
+    int64_t m_nextPts = AV_NOPTS_VALUE; // of the fifo's first sample, in 1/sample_rate
+};
+
+} // namespace vxplay
