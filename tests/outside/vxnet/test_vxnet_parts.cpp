@@ -265,16 +265,27 @@ TEST(FfmpegLog, ArrivesInVxLogWithItsLevelAndWithoutPasswords)
     av_log(nullptr, AV_LOG_ERROR, "Opening 'rtsp://admin:hunter2@10.0.0.1/ch=1'");
     av_log(nullptr, AV_LOG_ERROR, " failed\n");
     av_log(nullptr, AV_LOG_WARNING, "late packet\n");
+    // A request as the RTSP client prints it at debug level.
+    av_log(nullptr, AV_LOG_DEBUG, "Sending:\nDESCRIBE rtsp://10.0.0.1/ RTSP/1.0\r\n"
+                                  "Authorization: Basic YWRtaW46aHVudGVyMg==\r\n--\n");
+    // Byte-level trace is dropped.
+    av_log(nullptr, AV_LOG_TRACE, "ret=1 c=52 [R]\n");
     vx_log_set_log_func(before);
     vx_log_set_level(level);
     vxnet_deinit();
 
     std::lock_guard lock(g_linesMutex);
-    ASSERT_EQ(g_lines.size(), 2u);
+    ASSERT_EQ(g_lines.size(), 6u);
     EXPECT_EQ(g_lines[0].first, VX_LOG_ERROR);
     EXPECT_NE(g_lines[0].second.find("rtsp://admin:***@10.0.0.1/ch=1' failed"), std::string::npos) << g_lines[0].second;
-    EXPECT_EQ(g_lines[0].second.find("hunter2"), std::string::npos);
     EXPECT_EQ(g_lines[1].first, VX_LOG_WARN);
+    EXPECT_EQ(g_lines[2].first, VX_LOG_TRACE);
+    EXPECT_NE(g_lines[3].second.find("DESCRIBE rtsp://10.0.0.1/ RTSP/1.0"), std::string::npos) << g_lines[3].second;
+    EXPECT_NE(g_lines[4].second.find("Authorization: ***"), std::string::npos) << g_lines[4].second;
+    for (const auto& [lvl, line] : g_lines) {
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+        EXPECT_EQ(line.find("YWRtaW46"), std::string::npos) << line;
+    }
 }
 
 } // namespace
