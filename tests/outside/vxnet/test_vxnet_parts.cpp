@@ -73,8 +73,8 @@ TEST(FamilyChecks, EachFamilyKnowsOnlyItsOwnReply)
     EXPECT_FALSE(probe::isHvRefusal(hv));
 }
 
-STConnectInfo hostBlock(const char* host, int media_port, int channel, int stream_plus_one,
-                        const char* user, const char* password)
+STConnectInfo hostBlock(const char* host, int media_port, int channel, int stream_plus_one, const char* user,
+                        const char* password)
 {
     STConnectInfo b{};
     std::strcpy(b.szHost, host);
@@ -158,8 +158,8 @@ TEST(OwnDigest, SignsThePathAsSent)
     EXPECT_NE(auth.find("opaque=\"5ccc069c403ebaf9f0171e9517f40e41\""), std::string::npos) << auth;
 
     // A quote in the path is escaped in the uri; the signature is over the raw path.
-    std::string json = digestAuthorization("Digest realm=\"r\", nonce=\"n\"", "POST", "/w.cgi?{\"mod\":1}#x",
-                                           "u", "p", "c");
+    std::string json =
+        digestAuthorization("Digest realm=\"r\", nonce=\"n\"", "POST", "/w.cgi?{\"mod\":1}#x", "u", "p", "c");
     EXPECT_NE(json.find("uri=\"/w.cgi?{\\\"mod\\\":1}#x\""), std::string::npos) << json;
     EXPECT_EQ(json.find("qop="), std::string::npos);
 
@@ -297,8 +297,9 @@ TEST(FfmpegLog, ArrivesInVxLogWithItsLevelAndWithoutPasswords)
     av_log(nullptr, AV_LOG_ERROR, " failed\n");
     av_log(nullptr, AV_LOG_WARNING, "late packet\n");
     // A request as the RTSP client prints it at debug level.
-    av_log(nullptr, AV_LOG_DEBUG, "Sending:\nDESCRIBE rtsp://10.0.0.1/ RTSP/1.0\r\n"
-                                  "Authorization: Basic YWRtaW46aHVudGVyMg==\r\n--\n");
+    av_log(nullptr, AV_LOG_DEBUG,
+           "Sending:\nDESCRIBE rtsp://10.0.0.1/ RTSP/1.0\r\n"
+           "Authorization: Basic YWRtaW46aHVudGVyMg==\r\n--\n");
     // Byte-level trace is dropped.
     av_log(nullptr, AV_LOG_TRACE, "ret=1 c=52 [R]\n");
     vx_log_set_log_func(before);
@@ -319,4 +320,4 @@ TEST(FfmpegLog, ArrivesInVxLogWithItsLevelAndWithoutPasswords)
     }
 }
 
-} // namespace
+}  // namespace
