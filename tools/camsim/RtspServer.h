@@ -15,33 +15,33 @@ namespace camsim {
 
 class RtspServer {
 public:
-  explicit RtspServer(const Options& options);
-  ~RtspServer();
-  RtspServer(const RtspServer&) = delete;
-  RtspServer& operator=(const RtspServer&) = delete;
+    explicit RtspServer(const Options& options);
+    ~RtspServer();
+    RtspServer(const RtspServer&) = delete;
+    RtspServer& operator=(const RtspServer&) = delete;
 
-  bool start(std::string& error);
-  void stop();
-  int port() const { return port_; }
+    bool start(std::string& error);
+    void stop();
+    int port() const { return port_; }
 
-  // Drops every session and answers 404 on every path until resume().
-  void stopStream();
-  // Keeps the sessions but sends no more media until resume().
-  void stallStream();
-  void resume();
-  // Closes the port and every session; opens the port again after `seconds`.
-  void vanish(int seconds);
-  std::string describe() const;
+    // Drops every session and answers 404 on every path until resume().
+    void stopStream();
+    // Keeps the sessions but sends no more media until resume().
+    void stallStream();
+    void resume();
+    // Closes the port and every session; opens the port again after `seconds`.
+    void vanish(int seconds);
+    std::string describe() const;
 
-  struct Impl;
+    struct Impl;
 
 private:
-  void runOnLoop(std::function<void()> fn);
+    void runOnLoop(std::function<void()> fn);
 
-  const Options& options_;
-  std::unique_ptr<Impl> impl_;
-  std::thread thread_;
-  std::atomic<int> port_{0};
+    const Options& options_;
+    std::unique_ptr<Impl> impl_;
+    std::thread thread_;
+    std::atomic<int> port_{0};
 };
 
-} // namespace camsim
+}  // namespace camsim
