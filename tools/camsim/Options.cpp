@@ -229,6 +229,7 @@ Control (not logged, no authentication), on the HTTP port:
       page=PATH/&markup=TEXT   the page's markup, verbatim
       page=PATH/&rows=N        a page of N file rows
       file=PATH&size=N[&time=YYYYMMDDhhmmss][&name=LISTED NAME]  a file
+                  of bytes seeded by PATH; &fill=TEXT: TEXT over and over
       The card's recordings play (AVI: H.264 and G.711 A-law, 6 s; one of
       36:40 a day back); they are encoded on first use and kept in
       $TMPDIR/camsim-sdmedia-*/.

@@ -356,7 +356,16 @@ HttpReply SdCard::control(const QueryPairs& q)
         }
         if (size > (64u << 20))
             return HttpReply::text(400, "size too large\n");
-        f.body = pattern(file, size);
+        // fill=TEXT: the bytes are TEXT over and over, so a test owns what
+        // the file holds; otherwise they are seeded by the path.
+        std::string fill = queryValue(q, "fill");
+        if (fill.empty()) {
+            f.body = pattern(file, size);
+        } else {
+            f.body.reserve(size);
+            while (f.body.size() < size)
+                f.body.append(fill, 0, std::min(fill.size(), size - f.body.size()));
+        }
         f.listedSize = queryValue(q, "listed");
         if (!queryValue(q, "status").empty() && !parseIntIn(queryValue(q, "status"), 100, 599, f.status))
             return HttpReply::text(400, "bad status\n");

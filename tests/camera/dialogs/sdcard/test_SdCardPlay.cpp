@@ -16,6 +16,12 @@
 #include "platform/ui/WindowRegistry_p.h"
 #include "utility/vx_log.h"
 
+#include "support/TempDir.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <QAbstractItemView>
 #include <QTest>
 #include <QWidget>
@@ -23,6 +29,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 
 using namespace setup_harness;
@@ -521,12 +528,56 @@ TEST(SdCardPlay, RecordingsWhoseNamesNeedCodingPlayFromTheBrowser)
     }
 }
 
+// What the card's "recording" of the failing case holds: words, repeated.
+// Bytes seeded by the day's folder were no promise: on some days a probe took
+// them for a video stream and the player showed pictures.
+constexpr char kNotMedia[] = "This file on the card holds no recording, only these words.\n";
+constexpr size_t kNotMediaSize = 200000;
+
+// Whether FFmpeg's own probe finds a stream in the bytes, under the name the
+// card gives them and under none.
+bool FfmpegOpens(const std::string& bytes, const std::string& name)
+{
+    vxtest::TempDir dir("vx-notmedia");
+    const std::string path = dir.file(name);
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+    }
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    const bool streams = avformat_find_stream_info(ctx, nullptr) >= 0 && ctx->nb_streams > 0;
+    avformat_close_input(&ctx);
+    return streams;
+}
+
+std::string QueryText(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        char hex[4];
+        snprintf(hex, sizeof hex, "%%%02X", c);
+        out += isalnum(c) ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out;
+}
+
 TEST(SdCardPlay, ARecordingThatCannotBeOpenedShowsTheConnectFailure)
 {
+    std::string notMedia;
+    while (notMedia.size() < kNotMediaSize)
+        notMedia += kNotMedia;
+    notMedia.resize(kNotMediaSize);
+    for (const char* name : {"noise.avi", "noise"})
+        ASSERT_FALSE(FfmpegOpens(notMedia, name)) << name;
+
     Fixture f({});
     ASSERT_TRUE(f.cam.ok()) << f.cam.error();
     ASSERT_TRUE(f.connected);
-    ASSERT_EQ(f.cam.get("/camsim/sd?file=" + DayFolder(0) + "record000/noise.avi&size=200000"), "ok\n");
+    ASSERT_EQ(f.cam.get("/camsim/sd?file=" + DayFolder(0) + "record000/noise.avi&size=" + std::to_string(kNotMediaSize)
+                        + "&fill=" + QueryText(kNotMedia)),
+              "ok\n");
     struct Case {
         const char* what;
         std::string link;
