@@ -91,6 +91,8 @@ int StatusOfFailure(CWebWatchBase::RecordFailure failure)
         return record_logic::kStatusWriteFailed;
     case CWebWatchBase::RECORD_FAILURE_NO_PICTURE:
         return record_logic::kStatusNotRecordable;
+    case CWebWatchBase::RECORD_FAILURE_DELETED:
+        return record_logic::kStatusFileDeleted;
     default:
         return 18;
     }
@@ -164,6 +166,18 @@ void CMainDlg::RecordLoop(STCameraRun& run)
     // itself: it stays in the list while the thread retries, instead of
     // "Idle" every 3 s.
     int failure = 0;
+    // The stream gave no segment a packet yet: "cannot be recorded" stays
+    // over segment changes until a packet really reaches a file, instead of
+    // "Recording" for the first seconds of every segment.
+    bool nothingRecordable = false;
+    // A file was deleted under the recording: the segment that replaced it
+    // says so until it ends.
+    bool afterDeletion = false;
+    auto recordingCode = [&] {
+        if (nothingRecordable)
+            return static_cast<int>(record_logic::kStatusNotRecordable);
+        return afterDeletion ? static_cast<int>(record_logic::kStatusFileDeleted) : 2;
+    };
 
     if (id <= 0) {
         post(16);
@@ -201,8 +215,10 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 return;
             continue;
         }
-        if (rec.m_bRecording || !failure)
-            post(rec.m_bRecording ? 2 : 1);
+        if (rec.m_bRecording)
+            post(recordingCode());
+        else if (!failure && !nothingRecordable)
+            post(1);
 
         if (kind == record_logic::kMotion) {
             // ---- motion path ----
@@ -281,7 +297,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                     failure = 0;
                     if (!stopped()) {
                         rec.m_bRecording = TRUE;
-                        post(2);
+                        post(recordingCode());
                     }
                     rec.m_dwSegmentStart = GetTickCount();
                 } else {
@@ -304,7 +320,6 @@ void CMainDlg::RecordLoop(STCameraRun& run)
 
         // ---- recording loop ----
         const int64_t packetsAtStart = rec.m_pCamera ? rec.m_pCamera->RecordedPackets() : 0;
-        bool nothingRecordable = false;
         for (;;) {
             if (stopped()) {
                 vx_log(6, "DoRecord [continious] stop checked");
@@ -317,6 +332,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 if (rec.m_pCamera)
                     rec.m_pCamera->StopRecord();
                 rec.m_bRecording = FALSE;
+                afterDeletion = false;
                 break;
             }
             if (rec.TYPE == 2 && rec.m_bVideoFailed) {
@@ -338,6 +354,16 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                     rec.m_pCamera->StopRecord();
                     rec.m_bRecording = FALSE;
                     lock.Release();
+                    if (failure == record_logic::kStatusFileDeleted) {
+                        // Nothing is wrong with the disk: the folder is made
+                        // again and the next segment starts now, with the
+                        // pre-record from the stream's latest pictures.
+                        vx_log(2, "DoRecord the file of camera %d was deleted while it was recorded (%s gone?): "
+                                  "making the folder again and starting a new segment",
+                               id, info.REC_PATH);
+                        afterDeletion = true;
+                        break;
+                    }
                     vx_log(2, "DoRecord the segment of camera %d ended by itself, status %d", id, failure);
                     post(failure);
                     if (wait(3000)) {
@@ -349,11 +375,13 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             }
             // The stream plays but gives the file nothing: say so instead of
             // "Recording" for a file that will be removed empty.
-            const bool takesNothing = GetTickCount() - rec.m_dwSegmentStart.load() >= kNothingRecordableMs
-                                      && rec.m_pCamera->RecordedPackets() == packetsAtStart;
+            const bool tookNothing = rec.m_pCamera->RecordedPackets() == packetsAtStart;
+            const bool takesNothing =
+                tookNothing
+                && (nothingRecordable || GetTickCount() - rec.m_dwSegmentStart.load() >= kNothingRecordableMs);
             if (takesNothing != nothingRecordable) {
                 nothingRecordable = takesNothing;
-                post(takesNothing ? record_logic::kStatusNotRecordable : 2);
+                post(recordingCode());
             }
             info = Snapshot(rec);
             if (!info.REC_ENABLE) {

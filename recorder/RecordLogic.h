@@ -27,6 +27,8 @@ enum RecordStatus {
     kStatusWriteFailed = 31,    // the segment file cannot be written
     kStatusDiskFull = 32,       // the record disk is full
     kStatusNotRecordable = 33,  // the stream gives nothing a file can hold
+    // 34 is the refused login (Records.h).
+    kStatusFileDeleted = 35,  // recording anew: the segment's file was deleted under it
 };
 
 // The grid row of a C weekday (tm_wday, Sunday 0): Monday is row 0.

@@ -30,6 +30,7 @@ constexpr Look kLooks[] = {
     {record_logic::kStatusWriteFailed, IDS_STATE_WRITE_FAILED, 4},
     {record_logic::kStatusDiskFull, IDS_STATE_DISK_FULL, 6},
     {record_logic::kStatusNotRecordable, IDS_STATE_NOT_RECORDABLE, 4},
+    {record_logic::kStatusFileDeleted, IDS_STATE_FILE_DELETED, 2},
     {REC_STATE_LOGIN_REFUSED, IDS_STATE_LOGIN_REFUSED, 4},
 };
 

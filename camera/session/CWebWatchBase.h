@@ -183,6 +183,7 @@ public:
         RECORD_FAILURE_DISK_FULL,
         RECORD_FAILURE_WRITE,
         RECORD_FAILURE_NO_PICTURE,
+        RECORD_FAILURE_DELETED,  // the file was deleted while it was written
         RECORD_FAILURE_OTHER
     };
     RecordFailure LastRecordFailure() const;

@@ -159,6 +159,8 @@ CWebWatchBase::RecordFailure CWebWatchBase::LastRecordFailure() const
         return RECORD_FAILURE_WRITE;
     case VXPLAY_ERR_NO_PICTURE:
         return RECORD_FAILURE_NO_PICTURE;
+    case VXPLAY_ERR_GONE:
+        return RECORD_FAILURE_DELETED;
     default:
         return RECORD_FAILURE_OTHER;
     }

@@ -166,6 +166,15 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
         return m_error;
     if (!m_file.avio())
         return VXPLAY_ERR_STATE;
+    if (m_file.deleted()) {
+        // Its folder was removed (by hand, by a clean-up of the disk): every
+        // packet from here on would go where nobody finds it. The recording
+        // ends now, so that its owner starts a new file at once.
+        vx_log(VX_LOG_ERROR, "vxplay Mp4Recorder: %s was deleted while it was recorded", m_file.path().c_str());
+        m_error = VXPLAY_ERR_GONE;
+        m_file.close();
+        return m_error;
+    }
     if (!m_headerWritten) {
         bool streamHasVideo = false;
         for (const auto& t : tracks)

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vxplay {
@@ -100,6 +101,20 @@ void OutputFile::handBackWritten()
     m_handedBack = m_sentToDisk;
     ::sync_file_range(m_fd, m_sentToDisk, m_written - m_sentToDisk, SYNC_FILE_RANGE_WRITE);
     m_sentToDisk = m_written;
+}
+
+bool OutputFile::deleted()
+{
+    if (m_fd < 0)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextLinkCheck)
+        return false;
+    m_nextLinkCheck = now + std::chrono::seconds(1);
+    // A file moved elsewhere keeps its link and is still found; one without
+    // a link is reached by nobody once it is closed.
+    struct stat st {};
+    return ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
 }
 
 int OutputFile::flush()

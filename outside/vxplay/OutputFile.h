@@ -7,6 +7,7 @@
 
 #include "outside/wrap/FfmpegHandles.h"
 
+#include <chrono>
 #include <string>
 
 namespace vxplay {
@@ -27,6 +28,10 @@ public:
     int close();
     // Closes and removes the file (for a recording that never got a picture).
     void discard();
+    // True when the open file has no name left (deleted, or its folder
+    // removed): whatever is written after that is lost. Looks at most once
+    // a second.
+    bool deleted();
     int64_t written() const { return m_written; }
     const std::string& path() const { return m_path; }
 
@@ -41,6 +46,7 @@ private:
     int64_t m_written = 0;
     int64_t m_sentToDisk = 0;  // the bytes before this are on their way to the disk
     int64_t m_handedBack = 0;  // and those before this were dropped from the page cache
+    std::chrono::steady_clock::time_point m_nextLinkCheck{};
 };
 
 }  // namespace vxplay

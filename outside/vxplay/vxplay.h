@@ -38,6 +38,7 @@ enum {
     VXPLAY_ERR_NOMEM = -7,
     VXPLAY_ERR_NO_PICTURE = -8,  // the stream ended before a picture or key frame came
     VXPLAY_ERR_NO_SPACE = -9,    // the file's disk is full (or its quota spent)
+    VXPLAY_ERR_GONE = -10,       // the recording's file was deleted while it was written
 };
 
 // Event codes of the event callback; value is 0 unless said.

@@ -78,6 +78,10 @@ void FillStrings(vxw::ResourceModule& m)
         {371, "Cannot write the recording"},
         {372, "Record disk full"},
         {373, "Stream cannot be recorded"},
+        {380, "Recording anew: file was deleted"},
+        {381, "The folder cannot be opened:"},
+        {382, "The program that opens it reported a failure."},
+        {383, "The folder is not there any more."},
     };
     for (const auto& s : strings)
         m.AddString(s.id, s.text);

@@ -5,10 +5,13 @@
 #include "recorder_program.h"
 
 #include "platform/ui/WindowRegistry_p.h"
+#include "recorder/RecordLogic.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
 #include <QStyle>
+
+#include <algorithm>
 
 using namespace rectest;
 
@@ -52,6 +55,16 @@ TEST(CameraStatus, NoScheduleAndARefusedLoginAreToldApart)
         EXPECT_TRUE(ShowsStatus(dlg, 2, "Connection failed", 30000)) << dlg.List().GetItemText(2, 0).GetString();
         EXPECT_TRUE(ShowsStatus(dlg, 3, "Stream cannot be recorded", 60000))
             << dlg.List().GetItemText(3, 0).GetString();
+        {
+            // It stays so over the next segment: no "Recording" for the
+            // first seconds of each one while no packet reaches a file.
+            StatusWatch watch(dlg, 3);
+            const auto said = [&](int code) { return std::count(watch.applied.begin(), watch.applied.end(), code); };
+            EXPECT_TRUE(watch.Until([&] { return said(record_logic::kStatusNotRecordable) >= 1; }, 90000));
+            EXPECT_EQ(said(2), 0);
+            EXPECT_EQ(said(1), 0);
+            EXPECT_EQ(dlg.List().GetItemText(3, 0), "Stream cannot be recorded");
+        }
 
         // Every column holds its text whole in the font in use ("Channel 1"
         // included), the status column beside its picture.

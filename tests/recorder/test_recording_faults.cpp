@@ -73,11 +73,11 @@ private:
 
 }  // namespace
 
-TEST(RecordingFaults, ARecordFolderDeletedWhileRecordingIsMadeAgainAtTheNextSegment)
+TEST(RecordingFaults, ARecordFolderDeletedWhileRecordingIsMadeAgainAtOnceAndTheRowSaysSo)
 {
     CamsimProcess cam({"--family", "DY", "--keyint", "15"});
     ASSERT_TRUE(cam.ok()) << cam.error();
-    Program p;
+    Program p("RecordLength=5\nFreeSpace=0\nStartRecord=0\n");
     p.Add(CameraOf(cam));
     p.Run([&](CMainDlg& dlg) {
         StatusWatch watch(dlg, 0);
@@ -86,21 +86,24 @@ TEST(RecordingFaults, ARecordFolderDeletedWhileRecordingIsMadeAgainAtTheNextSegm
         ASSERT_TRUE(watch.WaitFor(2, 20000)) << "status " << watch.Now();
         ASSERT_TRUE(watch.Until([&] { return SegmentsIn(folder).size() == 1; }, 10000));
 
-        // Removed by hand, with a file in its place so that it cannot be
-        // made; the stream drops, so the next segment starts soon.
+        // Removed by hand in the middle of a five-minute segment: a new file
+        // within seconds, and the row tells why.
+        fs::remove_all(folder);
+        EXPECT_TRUE(watch.Until(
+            [&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 5000))
+            << dlg.List().GetItemText(0, 0).GetString();
+
+        // Removed with a file in its place, so that it cannot be made: said
+        // at once, and made once it can be.
         fs::remove_all(folder);
         const std::string blocker = folder.substr(0, folder.size() - 1);
         std::ofstream(blocker) << "x";
-        cam.fault("stream=stop");
-        ASSERT_TRUE(watch.Until([&] { return watch.Now() != 2; }, 20000));
-        cam.fault("stream=resume");
-        ASSERT_TRUE(watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FOLDER_FAILED); }, 30000))
+        ASSERT_TRUE(watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FOLDER_FAILED); }, 5000))
             << dlg.List().GetItemText(0, 0).GetString();
-
-        // Once it can be made it is, within a retry.
         fs::remove(blocker);
-        ASSERT_TRUE(watch.WaitFor(2, 15000)) << dlg.List().GetItemText(0, 0).GetString();
-        EXPECT_TRUE(watch.Until([&] { return SegmentsIn(folder).size() == 1; }, 10000));
+        EXPECT_TRUE(watch.Until(
+            [&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 10000))
+            << dlg.List().GetItemText(0, 0).GetString();
     });
 }
 
