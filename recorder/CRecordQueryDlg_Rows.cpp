@@ -6,6 +6,7 @@
 #include "resources/VXKSTRes/resource.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -15,6 +16,24 @@ CString Text(UINT id)
     CString s;
     s.LoadString(id);
     return s;
+}
+
+struct OpenerWatch {
+    HANDLE process;
+    HWND window;
+    LPARAM token;
+};
+
+DWORD WINAPI WatchOpener(LPVOID param)
+{
+    std::unique_ptr<OpenerWatch> watch(static_cast<OpenerWatch*>(param));
+    WaitForSingleObject(watch->process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(watch->process, &code);
+    CloseHandle(watch->process);
+    // A dialog closed meanwhile takes no post; nothing else of it is touched.
+    ::PostMessage(watch->window, CRecordQueryDlg::UM_OPENER_ENDED, code, watch->token);
+    return 0;
 }
 
 int RowOf(NMHDR* pNMHDR)
@@ -60,21 +79,8 @@ CString CRecordQueryDlg::ClickedPath() const
 void CRecordQueryDlg::OnOpen()
 {
     CString path = ClickedPath();
-    if (path.IsEmpty())
-        return;
-    const auto result = reinterpret_cast<intptr_t>(
-        ShellExecute(GetSafeHwnd(), "open", "\"" + path + "\"", nullptr, nullptr, SW_SHOWNORMAL));
-    if (result > 32)
-        return;
-    // A double-click that does nothing leaves the person guessing: name
-    // the file and the reason.
-    UINT reason = IDS_OPEN_NO_PROGRAM;
-    if (result == SE_ERR_FNF || result == SE_ERR_PNF)
-        reason = IDS_OPEN_MISSING;
-    else if (result == SE_ERR_ACCESSDENIED)
-        reason = IDS_OPEN_REFUSED;
-    MessageBox(Text(IDS_OPEN_RECORD_FAILED) + "\n" + path + "\n\n" + Text(reason), Text(IDS_ERROR_CAPTION),
-               MB_ICONERROR);
+    if (!path.IsEmpty())
+        OpenWithDesktop(path, false);
 }
 
 void CRecordQueryDlg::OnOpenFolder()
@@ -84,8 +90,74 @@ void CRecordQueryDlg::OnOpenFolder()
         return;
     char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {};
     _splitpath(path, drive, dir, nullptr, nullptr);
-    CString folder = CString(drive) + dir;
-    ShellExecute(GetSafeHwnd(), nullptr, nullptr, nullptr, folder, SW_SHOW);
+    OpenWithDesktop(CString(drive) + dir, true);
+}
+
+void CRecordQueryDlg::OpenWithDesktop(const CString& target, bool folder)
+{
+    const CString quoted = "\"" + target + "\"";
+    SHELLEXECUTEINFO sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.hwnd = GetSafeHwnd();
+    sei.lpVerb = folder ? nullptr : "open";
+    sei.lpFile = folder ? nullptr : quoted.GetString();
+    sei.lpDirectory = folder ? target.GetString() : nullptr;
+    sei.nShow = folder ? SW_SHOW : SW_SHOWNORMAL;
+    if (!ShellExecuteEx(&sei)) {
+        const auto result = reinterpret_cast<intptr_t>(sei.hInstApp);
+        UINT reason = IDS_OPEN_NO_PROGRAM;
+        if (result == SE_ERR_FNF || result == SE_ERR_PNF)
+            reason = folder ? IDS_OPEN_FOLDER_MISSING : IDS_OPEN_MISSING;
+        else if (result == SE_ERR_ACCESSDENIED)
+            reason = IDS_OPEN_REFUSED;
+        ShowOpenFailure(target, folder, reason);
+        return;
+    }
+    if (!sei.hProcess)
+        return;
+    // The opener starts even when nothing can open the file; it says so
+    // only by its exit status, which may take as long as the program it
+    // runs: waited for off the GUI thread.
+    const LPARAM token = m_nNextOpen++;
+    m_mapOpens[token] = PendingOpen{target, folder};
+    auto* watch = new OpenerWatch{sei.hProcess, GetSafeHwnd(), token};
+    HANDLE thread = CreateThread(nullptr, 0, WatchOpener, watch, 0, nullptr);
+    if (!thread) {
+        delete watch;
+        CloseHandle(sei.hProcess);
+        m_mapOpens.erase(token);
+        return;
+    }
+    CloseHandle(thread);
+}
+
+LRESULT CRecordQueryDlg::OnOpenerEnded(WPARAM exitCode, LPARAM token)
+{
+    auto it = m_mapOpens.find(token);
+    if (it == m_mapOpens.end())
+        return 0;
+    const PendingOpen open = it->second;
+    m_mapOpens.erase(it);
+    if (exitCode == 0)
+        return 0;
+    // The opener's own codes: 2 the target is not there, 3 no program for
+    // its kind, anything else the program it ran failed.
+    UINT reason = IDS_OPEN_PROGRAM_FAILED;
+    if (exitCode == 2)
+        reason = open.folder ? IDS_OPEN_FOLDER_MISSING : IDS_OPEN_MISSING;
+    else if (exitCode == 3)
+        reason = IDS_OPEN_NO_PROGRAM;
+    ShowOpenFailure(open.target, open.folder, reason);
+    return 0;
+}
+
+void CRecordQueryDlg::ShowOpenFailure(const CString& target, bool folder, UINT reason)
+{
+    // A double-click that does nothing leaves the person guessing: name
+    // the file and the reason.
+    MessageBox(Text(folder ? IDS_OPEN_FOLDER_FAILED : IDS_OPEN_RECORD_FAILED) + "\n" + target + "\n\n" + Text(reason),
+               Text(IDS_ERROR_CAPTION), MB_ICONERROR);
 }
 
 void CRecordQueryDlg::OnDelete()

@@ -51,6 +51,9 @@ uintptr_t _beginthreadex(void* security, unsigned stack_size, unsigned(__stdcall
 // Returns the previous suspend count, or (DWORD)-1 on failure.
 DWORD ResumeThread(HANDLE hThread);
 BOOL GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode);
+// A process handle of the shell (ShellExecuteEx with SEE_MASK_NOCLOSEPROCESS):
+// STILL_ACTIVE until the process has ended, then its exit code.
+BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
 // Ends the calling thread: its stack unwinds, so destructors run.
 [[noreturn]] void ExitThread(DWORD dwExitCode);
 DWORD GetCurrentThreadId();

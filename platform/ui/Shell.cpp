@@ -2,6 +2,8 @@
 // application, the folder dialog and the beep.
 #include "platform/ui/shellapi.h"
 
+#include "platform/kernel/Process_p.h"
+#include "platform/kernel/synch.h"
 #include "platform/ui/CWnd.h"
 #include "platform/ui/ShellTestHooks.h"
 #include "platform/ui/WindowRegistry_p.h"
@@ -12,11 +14,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QUrl>
+
+#include <spawn.h>
 
 #include <cstring>
 #include <mutex>
+#include <string>
+
+extern char** environ;
 
 namespace {
 
@@ -62,19 +68,32 @@ bool IsRunnable(const QString& path)
     return runnable.contains(suffix);
 }
 
-bool Open(const QString& target)
+// Starts the desktop's opener on the target; *process gets its handle
+// (null when a test hook answered in its place). The opener's exit status
+// is the only word of a failure: it starts even when nothing can open the
+// file.
+bool Open(const QString& target, HANDLE* process)
 {
+    *process = nullptr;
     {
         std::lock_guard lock(g_hookMutex);
         if (g_openHook)
             return g_openHook(target.toStdString());
     }
     // One argument, no shell: the text cannot become a command.
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+    std::string program = "xdg-open";
+    std::string argument = target.toStdString();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
+        return false;
+    *process = vxk::WatchChild(pid);
+    return true;
 }
 
-int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory)
+int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, HANDLE* process)
 {
+    *process = nullptr;
     QString v = verb ? QString::fromUtf8(verb).toLower() : QString();
     if (!v.isEmpty() && v != "open" && v != "explore")
         return SE_ERR_NOASSOC;
@@ -102,7 +121,7 @@ int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory)
         if (scheme == "file") {
             target = url.toLocalFile();
         } else {
-            return Open(url.toString(QUrl::FullyEncoded)) ? 42 : SE_ERR_NOASSOC;
+            return Open(url.toString(QUrl::FullyEncoded), process) ? 42 : SE_ERR_NOASSOC;
         }
     }
     target.replace('\\', '/');
@@ -112,7 +131,7 @@ int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory)
     QString path = info.absoluteFilePath();
     if (info.isFile() && IsRunnable(path))
         return SE_ERR_ACCESSDENIED;
-    return Open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)) ? 42 : SE_ERR_NOASSOC;
+    return Open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), process) ? 42 : SE_ERR_NOASSOC;
 }
 
 // The window the folder dialog's callback talks to: it takes the
@@ -156,16 +175,25 @@ void SetFolderDialogHook(FolderDialogHook hook)
 
 HINSTANCE ShellExecute(HWND, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int)
 {
-    return Result(OpenTarget(verb, file, parameters, directory));
+    HANDLE process = nullptr;
+    const int r = OpenTarget(verb, file, parameters, directory, &process);
+    if (process)
+        CloseHandle(process);
+    return Result(r);
 }
 
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info)
 {
     if (!info)
         return FALSE;
-    int r = OpenTarget(info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory);
+    HANDLE process = nullptr;
+    int r = OpenTarget(info->lpVerb, info->lpFile, info->lpParameters, info->lpDirectory, &process);
     info->hInstApp = Result(r);
     info->hProcess = nullptr;
+    if (process && (info->fMask & SEE_MASK_NOCLOSEPROCESS))
+        info->hProcess = process;
+    else if (process)
+        CloseHandle(process);
     return r > 32;
 }
 

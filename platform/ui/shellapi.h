@@ -80,7 +80,11 @@ typedef struct _SHELLEXECUTEINFOA {
 // the desktop's default application. Only the verbs "open", "explore" and
 // none are known; a program, a script or a desktop entry is never run, and
 // parameters are refused. Without a file, the directory is opened. The
-// result is above 32 on success, else an SE_ERR_ value.
+// result is above 32 on success, else an SE_ERR_ value. Success means the
+// opener started; whether it could open the target is its exit status,
+// which ShellExecuteEx with SEE_MASK_NOCLOSEPROCESS hands over as hProcess
+// (wait for it, then GetExitCodeProcess; close it with CloseHandle). It is
+// null when no process was started (a test hook answered).
 HINSTANCE ShellExecute(HWND hwnd, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int show);
 #define ShellExecuteA ShellExecute
 BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);

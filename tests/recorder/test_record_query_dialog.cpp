@@ -134,10 +134,19 @@ TEST(RecordQueryDialog, RangesAreCheckedBeforeSearching)
     }
 }
 
+// The desktop's opener starts even when it cannot open the file and says so
+// only by its exit status: a fake one first on PATH exits as xdg-open does.
 TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
 {
     QueryRun run;
-    run.openerWorks = false;
+    vxw::test::SetShellOpenHook(nullptr);
+    const std::string bin = run.program.dir.file("bin");
+    mkdir(bin.c_str(), 0700);
+    const std::string status = run.program.dir.file("opener-status");
+    rectest::WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit $(cat '" + status + "')\n");
+    chmod((bin + "/xdg-open").c_str(), 0700);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
     rectest::MessageBoxes boxes;
     run.Run([&](CRecordQueryDlg& dlg) {
         Search(dlg, Day(2024, 1, 5), Time(8, 0, 0), Day(2024, 1, 5), Time(9, 30, 0));
@@ -145,24 +154,52 @@ TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
         QAbstractItemView* view = View(dlg);
         ASSERT_NE(view, nullptr);
         unlink((run.folder + "20240105084000.mp4").c_str());
+        UINT choose = 0;
+        vxw::test::SetPopupMenuHook([&](const vxw::test::PopupMenuCall&) { return choose; });
         const struct {
             int row;
-            const char* file;
-            const char* why;
+            UINT command;  // 0: a double-click
+            const char* exit;
+            std::string words;  // empty: no box
         } cases[] = {
-            {0, "20240105083000.mp4", "No program on this computer is set to open this kind of file."},
-            {1, "20240105084000.mp4", "The file is not there any more."},
+            {0, 0, "3",
+             "The recording cannot be opened:\n" + run.folder + "20240105083000.mp4\n\n"
+                 "No program on this computer is set to open this kind of file."},
+            {0, 0, "4",
+             "The recording cannot be opened:\n" + run.folder + "20240105083000.mp4\n\n"
+                 "The program that opens it reported a failure."},
+            {0, 0, "0", ""},
+            {1, 0, "0",
+             "The recording cannot be opened:\n" + run.folder + "20240105084000.mp4\n\nThe file is not there any more."},
+            {0, ID_MENU_RECORD_FOLDER, "3",
+             "The folder cannot be opened:\n" + run.folder + "\n\n"
+                 "No program on this computer is set to open this kind of file."},
+            {0, ID_MENU_RECORD_FOLDER, "0", ""},
         };
         for (const auto& c : cases) {
+            SCOPED_TRACE(c.words);
             boxes.calls.clear();
-            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, RowPoint(view, c.row));
+            rectest::WriteFile(status, c.exit);
+            if (c.command) {
+                choose = c.command;
+                QTest::mouseClick(view->viewport(), Qt::RightButton, {}, RowPoint(view, c.row));
+            } else {
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, RowPoint(view, c.row));
+            }
+            if (c.words.empty()) {
+                PumpFor(1000);
+                EXPECT_TRUE(boxes.calls.empty()) << boxes.calls[0].text;
+                continue;
+            }
+            ASSERT_TRUE(vxw::PumpUntil([&] { return !boxes.calls.empty(); }, 10000));
             PumpFor(20);
-            ASSERT_EQ(boxes.calls.size(), 1u) << c.file;
-            EXPECT_EQ(boxes.calls[0].text,
-                      "The recording cannot be opened:\n" + run.folder + c.file + "\n\n" + std::string(c.why));
+            ASSERT_EQ(boxes.calls.size(), 1u);
+            EXPECT_EQ(boxes.calls[0].text, c.words);
             EXPECT_EQ(boxes.calls[0].caption, "Error");
         }
+        vxw::test::SetPopupMenuHook(nullptr);
     });
+    setenv("PATH", path.c_str(), 1);
 }
 
 TEST(RecordQueryDialog, ColumnsShowTheirWholeTextInTheFontInUse)

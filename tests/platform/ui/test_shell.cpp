@@ -8,6 +8,10 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/shellapi.h"
 
+#include "support/FileBytes.h"
+#include "support/WaitUntil.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -103,6 +107,55 @@ TEST_F(ShellTest, NeverRunsProgramsAndReportsFailures)
     EXPECT_TRUE(opened.empty());
     vxw::test::SetShellOpenHook([](const std::string&) { return false; });
     EXPECT_EQ(Code(ShellExecute(nullptr, "open", "http://127.0.0.1/", nullptr, nullptr, SW_SHOW)), SE_ERR_NOASSOC);
+}
+
+// The desktop's opener, put first on PATH: it notes what it was given and
+// exits with its status, as xdg-open does (3: no program for the kind, 4:
+// the program failed).
+TEST_F(ShellTest, TheOpenersExitStatusComesBackThroughItsProcessHandle)
+{
+    vxw::test::SetShellOpenHook(nullptr);
+    const std::string bin = dir + "/bin";
+    ::mkdir(bin.c_str(), 0755);
+    const std::string note = Make("opened.txt", "");
+    const std::string opener = Make("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + note + "'\nexit $(cat '" + dir
+                                                        + "/status')\n",
+                                    0755);
+    const std::string status = Make("status", "0");
+    struct PathFirst {
+        std::string saved;
+        explicit PathFirst(const std::string& folder) : saved(getenv("PATH") ? getenv("PATH") : "")
+        {
+            setenv("PATH", (folder + ":" + saved).c_str(), 1);
+        }
+        ~PathFirst() { setenv("PATH", saved.c_str(), 1); }
+    } path(bin);
+    const std::string clip = Make("clip.mp4", "data");
+    for (int code : {0, 3, 4}) {
+        std::ofstream(status) << code;
+        SHELLEXECUTEINFO sei{};
+        sei.cbSize = sizeof sei;
+        sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+        sei.lpVerb = "open";
+        sei.lpFile = clip.c_str();
+        ASSERT_TRUE(ShellExecuteEx(&sei)) << code;
+        ASSERT_NE(sei.hProcess, nullptr);
+        ASSERT_EQ(WaitForSingleObject(sei.hProcess, 10000), WAIT_OBJECT_0) << code;
+        DWORD exit = STILL_ACTIVE;
+        EXPECT_TRUE(GetExitCodeProcess(sei.hProcess, &exit));
+        EXPECT_EQ(exit, static_cast<DWORD>(code));
+        EXPECT_TRUE(CloseHandle(sei.hProcess));
+    }
+    // Without the flag nothing is handed over, and the child is still reaped.
+    EXPECT_GT(Code(ShellExecute(nullptr, "open", clip.c_str(), nullptr, nullptr, SW_SHOW)), 32);
+    const auto lines = [&] {
+        const std::string text = vxtest::ReadFile(note);
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return lines() == 4; }, 10)) << vxtest::ReadFile(note);
+    EXPECT_EQ(vxtest::ReadFile(note).substr(0, ("file://" + clip).size()), "file://" + clip);
+    std::remove(opener.c_str());
+    ::rmdir(bin.c_str());
 }
 
 int CALLBACK Preselect(HWND hwnd, UINT msg, LPARAM, LPARAM data)
