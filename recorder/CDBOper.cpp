@@ -1,10 +1,12 @@
 #include "recorder/CDBOper.h"
 
+#include "recorder/RecordFolder.h"
 #include "recorder/SqliteStatement.h"
 #include "utility/vx_log.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -205,28 +207,54 @@ int CDBOper::SaveCamera(STIPCfgKst c)
 
 void CDBOper::SettleRecordFolder(STCameraInfoKst& info)
 {
-    bool usable = info.REC_PATH[0] != '\0';
-    if (usable && !PathIsDirectoryA(info.REC_PATH)) {
-        CString withSlash = info.REC_PATH;
-        if (withSlash.Right(1) != "/")
-            withSlash += "/";
-        usable = MakeSureDirectoryPathExists(withSlash) && PathIsDirectoryA(info.REC_PATH);
+    const std::string program = m_strProgramPath.GetString();
+    std::string folder = record_folder::Resolved(info.REC_PATH, program);
+    bool usable = !folder.empty();
+    if (usable && !PathIsDirectoryA(folder.c_str())) {
+        std::string withSlash = folder;
+        if (withSlash.back() != '/')
+            withSlash += '/';
+        const std::string parent = withSlash.substr(0, withSlash.find_last_of('/', withSlash.size() - 2) + 1);
+        const bool inProgram = !program.empty() && withSlash.compare(0, program.size(), program) == 0;
+        if (!inProgram && folder[0] == '/' && !PathIsDirectoryA(parent.c_str())) {
+            // Gone with the folder it was in: made again, it would take the
+            // recordings to a place the user left (an older row of a program
+            // folder moved since, a disk not mounted). The same folder in
+            // this program folder, else the camera's default one, and the
+            // log says which.
+            const std::string moved = record_folder::MovedInto(withSlash, program);
+            CString instead = moved.empty() ? DefaultFolder(info.CAMERAID) : CString(moved.c_str());
+            vx_log(2,
+                   "CDBOper::LoadSchedule camera %d: the record folder %s is gone with the folder it was in; "
+                   "recording into %s instead (choose the folder again in the schedule to keep another)",
+                   info.CAMERAID, folder.c_str(), instead.GetString());
+            folder = instead.GetString();
+            withSlash = folder;
+        }
+        usable = MakeSureDirectoryPathExists(withSlash.c_str()) && PathIsDirectoryA(folder.c_str());
     }
     if (!usable) {
-        CString folder;
-        if (m_strMoviePath.Right(1) == "/")
-            folder.Format("%sCamera-%d/", m_strMoviePath.GetString(), info.CAMERAID);
-        else
-            folder.Format("%s/Camera-%d/", m_strMoviePath.GetString(), info.CAMERAID);
-        CopyTextField(info.REC_PATH, folder);
-        if (!PathIsDirectoryA(folder))
-            MakeSureDirectoryPathExists(folder);
+        CString fallback = DefaultFolder(info.CAMERAID);
+        if (!PathIsDirectoryA(fallback))
+            MakeSureDirectoryPathExists(fallback);
+        folder = fallback.GetString();
     }
+    CopyTextField(info.REC_PATH, folder.c_str());
     size_t n = std::strlen(info.REC_PATH);
     if (n > 0 && info.REC_PATH[n - 1] != '/' && n + 1 < sizeof info.REC_PATH) {
         info.REC_PATH[n] = '/';
         info.REC_PATH[n + 1] = '\0';
     }
+}
+
+CString CDBOper::DefaultFolder(int cameraId) const
+{
+    CString folder;
+    if (m_strMoviePath.Right(1) == "/")
+        folder.Format("%sCamera-%d/", m_strMoviePath.GetString(), cameraId);
+    else
+        folder.Format("%s/Camera-%d/", m_strMoviePath.GetString(), cameraId);
+    return folder;
 }
 
 BOOL CDBOper::LoadSchedule(STCameraInfoKst& info, BOOL closeAfter, CString* why)
@@ -307,7 +335,9 @@ BOOL CDBOper::SaveSchedules(CArray<STCameraInfoKst>& list, int sourceIndex, BOOL
                 st.Bind(9 + day, HourList(grids.arrMotion[day]));
             }
             st.Bind(16, own.REC_ENABLE);
-            st.Bind(17, own.REC_PATH);
+            // Inside the program folder relative to it, so that the
+            // folder moves with it.
+            st.Bind(17, record_folder::Stored(own.REC_PATH, m_strProgramPath.GetString()).c_str());
             st.Bind(18, own.REC_DAYS);
             st.Bind(19, own.REC_DURATION);
             rc = st.Step();

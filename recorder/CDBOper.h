@@ -55,6 +55,9 @@ public:
     CString m_strSqlitePath;
     CString m_strLegacyPath;
     CString m_strMoviePath;  // ends with '/'
+    // The program folder (ends with '/'): record folders inside it are
+    // stored relative to it. Empty: stored as they are.
+    CString m_strProgramPath;
     // Tests put a reader of their own here.
     std::unique_ptr<ILegacyReader> m_pLegacyReader;
 
@@ -63,6 +66,7 @@ private:
     void ImportLegacy();
     bool CopyLegacyRows(const LegacyTables& tables, std::string& error);
     void SettleRecordFolder(STCameraInfoKst& info);
+    CString DefaultFolder(int cameraId) const;
 
     sqlite3* m_pDb = nullptr;
 };

@@ -80,6 +80,7 @@ void CGlobalInfo::ReadConfig(const CString& appPath)
     m_db.m_strSqlitePath = m_strSqlitePath;
     m_db.m_strLegacyPath = m_strDaoPath;
     m_db.m_strMoviePath = m_strMoviePath;
+    m_db.m_strProgramPath = appPath;
 }
 
 CString CGlobalInfo::SkinFile(const CString& appPath)

@@ -99,7 +99,12 @@ UINT CheckRecordFolder(const CString& path)
         return 89;
     if (PathIsDirectoryA(path))
         return 0;
-    MakeSureDirectoryPathExists(path);
+    // The text is the folder, with its final '/' or without: the creation
+    // makes folders up to the last '/' only.
+    CString folder = path;
+    if (folder.Right(1) != "/")
+        folder += "/";
+    MakeSureDirectoryPathExists(folder);
     return PathIsDirectoryA(path) ? 0 : 89;
 }
 

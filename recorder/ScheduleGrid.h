@@ -42,7 +42,7 @@ COLORREF ModeColour(PaintMode mode);
 // The record folder's text against the 260-byte field: 0 when the folder
 // is there or could be made, else the message id (90 empty; 89 relative,
 // too long, or not a folder and not to be made). Creates the missing
-// folders up to the last '/', as the check always did.
+// folders, the last one too whether the text ends in '/' or not.
 UINT CheckRecordFolder(const CString& path);
 // The free space text of a record folder: "0B" for an empty or relative
 // path or a failed query.

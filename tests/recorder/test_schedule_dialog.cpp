@@ -10,6 +10,7 @@
 #include "resources/VXKSTRes/resource.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -314,7 +315,6 @@ TEST(ScheduleDialog, BadFoldersAndKeepDaysAreRefused)
     } cases[] = {
         {"", "1", IDS_FOLDER_EMPTY},
         {"relative/folder/", "1", IDS_FOLDER_BAD},
-        {base.path() + "/new/missing", "1", IDS_FOLDER_BAD},  // only its parent is made
         {"/proc/no-such-folder/x/", "1", IDS_FOLDER_BAD},
         {base.path() + "/" + std::string(200, 'e') + "/" + std::string(80, 'f') + "/", "1", IDS_FOLDER_BAD},
         {base.path() + "/", "-3", 0},
@@ -341,7 +341,6 @@ TEST(ScheduleDialog, BadFoldersAndKeepDaysAreRefused)
             EXPECT_EQ(boxes.calls[0].text, rectest::Text(c.message).GetString()) << c.path;
         }
     }
-    EXPECT_TRUE(PathIsDirectoryA((base.path() + "/new").c_str()));
     EXPECT_EQ(run.Column(0, "REC_DAYS"), "<none>");
 
     // The browser's folder ends in '/' and is accepted.
@@ -363,6 +362,47 @@ TEST(ScheduleDialog, BadFoldersAndKeepDaysAreRefused)
     vxw::test::SetFolderDialogHook(nullptr);
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(run.Column(0, "REC_PATH"), base.path() + "/picked/");
+}
+
+TEST(ScheduleDialog, ATypedFolderIsTakenWithOrWithoutItsSlashAndMovesWithTheProgramFolder)
+{
+    ScheduleRun run;
+    vxtest::TempDir outside("vx-sched-typed");
+    const std::string inside = run.program.dir.file("mine/front");
+    const std::string elsewhere = outside.path() + "/new/cam";
+    rectest::MessageBoxes boxes;
+    // Typed as a person types a folder: without the final '/', both
+    // folders missing.
+    auto type = [](CRecScheduleDlg& dlg, const std::string& text) {
+        QWidget* field = vxw::WidgetOf(::GetDlgItem(dlg.GetSafeHwnd(), 1023));
+        QWidget* w = qobject_cast<QLineEdit*>(field) ? field : (field ? field->findChild<QLineEdit*>() : nullptr);
+        ASSERT_NE(w, nullptr);
+        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(4, w->height() / 2));
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w, QString::fromStdString(text));
+    };
+    INT_PTR r = run.Run([&](CRecScheduleDlg& dlg) {
+        type(dlg, inside);
+        CComboBox* combo = static_cast<CComboBox*>(dlg.GetDlgItem(1021));
+        combo->SetCurSel(1);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1021, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+        ASSERT_EQ(dlg.CurrentCamera(), 1);
+        type(dlg, elsewhere);
+        Click(dlg, IDOK);
+    });
+    EXPECT_EQ(r, IDOK);
+    EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
+    EXPECT_TRUE(PathIsDirectoryA(inside.c_str()));
+    EXPECT_TRUE(PathIsDirectoryA(elsewhere.c_str()));
+    // Inside the program folder it is kept relative to it; elsewhere as typed.
+    EXPECT_EQ(run.Column(0, "REC_PATH"), "mine/front");
+    EXPECT_EQ(run.Column(1, "REC_PATH"), elsewhere);
+    for (int i : {0, 1}) {
+        STCameraInfoKst plan;
+        plan.CAMERAID = GlobalInfo().m_arrCameras[i].CAMERAID;
+        ASSERT_TRUE(GlobalInfo().m_db.LoadSchedule(plan, TRUE));
+        EXPECT_EQ(std::string(plan.REC_PATH), (i == 0 ? inside : elsewhere) + "/");
+    }
 }
 
 TEST(ScheduleDialog, WaysOutThatSaveNothing)
