@@ -58,20 +58,48 @@ void CDlgSetIP::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_CHANNEL, m_cmbChannel);
     DDX_Control(pDX, IDC_STREAM, m_cmbStream);
     DDX_Control(pDX, IDC_TYPE, m_cmbType);
-    DDX_Text(pDX, IDC_NAME, m_strName);
-    DDV_MaxChars(pDX, m_strName, 256);
-    DDX_Text(pDX, IDC_HOST, m_strHost);
-    DDV_MaxChars(pDX, m_strHost, 256);
-    DDX_Text(pDX, IDC_LEGACY_PORT, m_nLegacyPort);
-    DDV_MinMaxUInt(pDX, m_nLegacyPort, 1, 20000);
-    DDX_Text(pDX, IDC_HTTP_PORT, m_nHttpPort);
-    DDV_MinMaxUInt(pDX, m_nHttpPort, 80, 65535);
-    DDX_Text(pDX, IDC_RTSP_PORT, m_nRtspPort);
-    DDV_MinMaxUInt(pDX, m_nRtspPort, 1, 20000);
-    DDX_Text(pDX, IDC_USER, m_strUser);
-    DDV_MaxChars(pDX, m_strUser, 64);
-    DDX_Text(pDX, IDC_PASSWORD, m_strPwd);
-    DDV_MaxChars(pDX, m_strPwd, 64);
+    // A field the person did not touch keeps the row's value as it is
+    // stored (bytes that are not UTF-8, a port no field admits) and is not
+    // checked: only what was typed is read back.
+    auto typed = [&](int id) { return !pDX->m_bSaveAndValidate || !Untouched(id); };
+    if (typed(IDC_NAME)) {
+        DDX_Text(pDX, IDC_NAME, m_strName);
+        DDV_MaxChars(pDX, m_strName, static_cast<int>(kHostNameChars));
+    }
+    if (typed(IDC_HOST)) {
+        DDX_Text(pDX, IDC_HOST, m_strHost);
+        DDV_MaxChars(pDX, m_strHost, static_cast<int>(kHostNameChars));
+    }
+    if (typed(IDC_LEGACY_PORT)) {
+        DDX_Text(pDX, IDC_LEGACY_PORT, m_nLegacyPort);
+        DDV_MinMaxUInt(pDX, m_nLegacyPort, 1, 20000);
+    }
+    if (typed(IDC_HTTP_PORT)) {
+        DDX_Text(pDX, IDC_HTTP_PORT, m_nHttpPort);
+        DDV_MinMaxUInt(pDX, m_nHttpPort, 80, 65535);
+    }
+    if (typed(IDC_RTSP_PORT)) {
+        DDX_Text(pDX, IDC_RTSP_PORT, m_nRtspPort);
+        DDV_MinMaxUInt(pDX, m_nRtspPort, 1, 20000);
+    }
+    if (typed(IDC_USER)) {
+        DDX_Text(pDX, IDC_USER, m_strUser);
+        DDV_MaxChars(pDX, m_strUser, static_cast<int>(kAccountChars));
+    }
+    if (typed(IDC_PASSWORD)) {
+        DDX_Text(pDX, IDC_PASSWORD, m_strPwd);
+        DDV_MaxChars(pDX, m_strPwd, static_cast<int>(kAccountChars));
+    }
+}
+
+bool CDlgSetIP::Untouched(int id) const
+{
+    auto shown = m_mapShown.find(id);
+    if (shown == m_mapShown.end())
+        return false;
+    CString now;
+    GetDlgItemText(id, now);
+    return now == shown->second;
 }
 
 BOOL CDlgSetIP::OnInitDialog()
@@ -131,6 +159,12 @@ BOOL CDlgSetIP::OnInitDialog()
         m_strUser = camera->UID;
         m_strPwd = camera->PWD;
         UpdateData(FALSE);
+        // What each field shows now, to tell later which ones were typed in.
+        for (int id : {IDC_NAME, IDC_HOST, IDC_LEGACY_PORT, IDC_HTTP_PORT, IDC_RTSP_PORT, IDC_USER, IDC_PASSWORD}) {
+            CString text;
+            GetDlgItemText(id, text);
+            m_mapShown[id] = text;
+        }
     } else {
         m_nCameraID = -1;
         m_cmbChannel.SetCurSel(0);
@@ -208,20 +242,28 @@ BOOL CDlgSetIP::Refuse(UINT textId, int control)
 
 BOOL CDlgSetIP::CheckInput()
 {
-    m_strName.Trim();
-    if (m_strName.IsEmpty())
-        return Refuse(IDS_NAME_MISSING, IDC_NAME);
-    m_strHost.Trim();
-    bool valid = false;
-    {
-        CWaitCursor wait;
-        valid = HostResolves(m_strHost);
+    // Fields left as they were shown keep the stored text, untrimmed and
+    // unchecked.
+    if (!Untouched(IDC_NAME)) {
+        m_strName.Trim();
+        if (m_strName.IsEmpty())
+            return Refuse(IDS_NAME_MISSING, IDC_NAME);
     }
-    if (!valid)
-        return Refuse(IDS_HOST_BAD, IDC_HOST);
-    m_strUser.Trim();
-    if (m_strUser.IsEmpty())
-        return Refuse(IDS_USER_MISSING, IDC_USER);
+    if (!Untouched(IDC_HOST)) {
+        m_strHost.Trim();
+        bool valid = false;
+        {
+            CWaitCursor wait;
+            valid = HostResolves(m_strHost);
+        }
+        if (!valid)
+            return Refuse(IDS_HOST_BAD, IDC_HOST);
+    }
+    if (!Untouched(IDC_USER)) {
+        m_strUser.Trim();
+        if (m_strUser.IsEmpty())
+            return Refuse(IDS_USER_MISSING, IDC_USER);
+    }
     return TRUE;
 }
 

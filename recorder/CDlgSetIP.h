@@ -6,11 +6,17 @@
 // A row of a type other than 2 gets a type entry of its own while it is
 // edited, a third stream and a channel past the fourth get list entries, so
 // the dialog shows the row's values and a save keeps what the user did not
-// change; new cameras are always type 2.
+// change; new cameras are always type 2. A field of an existing camera that
+// still shows what it showed at the start keeps the stored value byte for
+// byte and is not checked, so an OK without changes writes nothing even for
+// texts that are not UTF-8 or a port no field admits. Texts are stored
+// whole: the record holds the characters the fields take.
 //
 // Threads: the GUI thread. The host look-up blocks it under the wait cursor.
 
 #include "platform/platform.h"
+
+#include <map>
 
 class CDlgSetIP : public CDialog {
 public:
@@ -50,4 +56,8 @@ private:
     // port field when that field's range takes it, else in the other one.
     bool m_bOtherTypeOnHttp = false;
     BOOL Refuse(UINT textId, int control);
+    // True when an existing camera's field still shows what it showed when
+    // the dialog opened: the person did not touch it.
+    bool Untouched(int id) const;
+    std::map<int, CString> m_mapShown;  // empty for a new camera
 };

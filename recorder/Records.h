@@ -38,19 +38,29 @@ struct STCameraInfoKst {
 class CWebWatchNB;
 class CMainDlg;
 
+// The camera dialog takes 256 characters of host and name and 64 of user
+// and password; the record holds them whole, in UTF-8 (up to four bytes a
+// character), with their NUL.
+constexpr size_t kHostNameChars = 256;
+constexpr size_t kAccountChars = 64;
+constexpr size_t TextFieldBytes(size_t chars)
+{
+    return chars * 4 + 1;
+}
+
 struct STIPCfgKst {
     // The persisted row of TBL_CAMERA.
     int CAMERAID = 0;
-    char IP[256] = {};
+    char IP[TextFieldBytes(kHostNameChars)] = {};
     int TYPE = 0;
     int PORT = 0;
     int RTSP = 0;
     int CHANNEL = 0;
     int STREAM = 0;
     char PIN[10] = {};
-    char NAME[256] = {};
-    char UID[64] = {};
-    char PWD[64] = {};
+    char NAME[TextFieldBytes(kHostNameChars)] = {};
+    char UID[TextFieldBytes(kAccountChars)] = {};
+    char PWD[TextFieldBytes(kAccountChars)] = {};
 
     // Run-time fields of the camera's slot.
     CWebWatchNB* m_pCamera = nullptr;

@@ -37,6 +37,12 @@ void FillAccount(STConnectInfo& block, const STWatchCameraInfo& info)
     block.nStream = info.nStream + 1;
     CopyBlockText(block.szUser, sizeof block.szUser, info.strUser);
     CopyBlockText(block.szPassword, sizeof block.szPassword, info.strPwd);
+    // An account the classic fields would cut (64 characters of another
+    // script take up to 256 bytes) goes whole in the fields made for it.
+    if (strlen(info.strUser) >= sizeof block.szUser)
+        CopyBlockText(block.szUserWhole, sizeof block.szUserWhole, info.strUser);
+    if (strlen(info.strPwd) >= sizeof block.szPassword)
+        CopyBlockText(block.szPasswordWhole, sizeof block.szPasswordWhole, info.strPwd);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ void terminateTexts(STConnectInfo& b)
     terminate(b.szP2PServer2);
     terminate(b.szP2PId);
     terminate(b.szRtspUrl);
+    terminate(b.szUserWhole);
+    terminate(b.szPasswordWhole);
 }
 
 bool isValidRtspUrl(const char* url)
@@ -90,7 +92,8 @@ int Session::connect(const STConnectInfo& info, std::unique_ptr<Session>& out, c
         copyText(b.szUserEncoded, percentEncode(b.szUser));
     if (!b.szPasswordEncoded[0] && b.szPassword[0])
         copyText(b.szPasswordEncoded, percentEncode(b.szPassword));
-    s->m_secrets = {b.szPassword, b.szPasswordEncoded};
+    const Account account = accountOf(b);
+    s->m_secrets = {b.szPassword, b.szPasswordEncoded, account.password, account.passwordEncoded};
 
     // An RTSP URL entry has only its stream: no family, no CGI.
     if (b.szRtspUrl[0]) {
@@ -122,13 +125,13 @@ int Session::connect(const STConnectInfo& info, std::unique_ptr<Session>& out, c
     HttpEndpoint ep;
     ep.host = b.szHost;
     ep.port = b.nHttpPort;
-    ep.user = b.szUser;
-    ep.password = b.szPassword;
+    ep.user = account.user;
+    ep.password = account.password;
     s->m_http = std::make_unique<HttpClient>(std::move(ep), &s->m_interrupt);
     // The cancel flag lives only as long as this call: watched for the probe alone.
     s->m_interrupt.watch(cancel);
     ProbeResult found =
-        probeFamily(*s->m_http, b.szUserEncoded, b.szPasswordEncoded, p2p ? kP2PProbeTimeoutMs : kProbeTimeoutMs);
+        probeFamily(*s->m_http, account.userEncoded, account.passwordEncoded, p2p ? kP2PProbeTimeoutMs : kProbeTimeoutMs);
     s->m_interrupt.watch(nullptr);
     if (found.code != VXNET_OK) {
         vx_log(VX_LOG_ERROR, "vxnet_connect [%s] failed: %s", s->logName().c_str(), errorText(found.code));

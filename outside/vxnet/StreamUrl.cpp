@@ -4,12 +4,24 @@
 
 namespace vxnet {
 
+Account accountOf(const STConnectInfo& block)
+{
+    Account a;
+    a.user = block.szUserWhole[0] ? block.szUserWhole : block.szUser;
+    a.password = block.szPasswordWhole[0] ? block.szPasswordWhole : block.szPassword;
+    a.userEncoded = block.szUserWhole[0] || !block.szUserEncoded[0] ? percentEncode(a.user) : block.szUserEncoded;
+    a.passwordEncoded =
+        block.szPasswordWhole[0] || !block.szPasswordEncoded[0] ? percentEncode(a.password) : block.szPasswordEncoded;
+    return a;
+}
+
 std::string streamUrl(const STConnectInfo& block)
 {
     if (block.szRtspUrl[0])
         return block.szRtspUrl;
-    std::string user = block.szUserEncoded[0] ? block.szUserEncoded : percentEncode(block.szUser);
-    std::string password = block.szPasswordEncoded[0] ? block.szPasswordEncoded : percentEncode(block.szPassword);
+    const Account account = accountOf(block);
+    const std::string& user = account.userEncoded;
+    const std::string& password = account.passwordEncoded;
     std::string url = "rtsp://";
     if (!user.empty() || !password.empty()) {
         url += user;

@@ -1,11 +1,19 @@
 #pragma once
-// The RTSP address of a camera's media stream, from its connect block.
+// The RTSP address of a camera's media stream and its account, from its
+// connect block.
 
 #include "outside/vxnet/vxnet.h"
 
 #include <string>
 
 namespace vxnet {
+
+// The camera account of a block: the whole fields when set, else the
+// classic ones; the encoded forms the block gives, or made here.
+struct Account {
+    std::string user, password, userEncoded, passwordEncoded;
+};
+Account accountOf(const STConnectInfo& block);
 
 // The block's own RTSP URL when it has one; otherwise
 // "rtsp://USER:PASSWORD@host:media-port" with the percent-encoded user and

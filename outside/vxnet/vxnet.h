@@ -61,10 +61,13 @@ enum {
     VXNET_METHOD_POST = 1,
 };
 
-// The connect block: 1748 bytes, packed, little-endian; text fields are
+// The connect block: 2262 bytes, packed, little-endian; text fields are
 // NUL-terminated within their size. The camera object fills one and hands it
 // to vxnet_connect; vxnet_get_camera returns the session's copy in the same
-// layout. Offsets are fixed: the camera library reads fields by them.
+// layout. Offsets are fixed: the camera library reads fields by them. The
+// whole user and password (UTF-8, up to 64 characters) come after the
+// classic fields, which hold 63 bytes: when set they are the account, and
+// its encoded forms are made from them.
 #pragma pack(push, 1)
 typedef struct STConnectInfo {
     int32_t nChipType;            //    0 camera family, filled by the session
@@ -88,11 +91,13 @@ typedef struct STConnectInfo {
     int32_t nLive;                // 1480 live flag of the camera object
     int32_t nIsP2P;               // 1484 1 for P2P id entries
     char szRtspUrl[260];          // 1488 whole stream URL of an RTSP URL entry
+    char szUserWhole[257];        // 1748 user, when szUser cannot hold it
+    char szPasswordWhole[257];    // 2005 password, when szPassword cannot hold it
 } STConnectInfo;
 #pragma pack(pop)
 
 #ifdef __cplusplus
-static_assert(sizeof(STConnectInfo) == 1748, "connect block size");
+static_assert(sizeof(STConnectInfo) == 2262, "connect block size");
 static_assert(offsetof(STConnectInfo, szHost) == 4, "connect block layout");
 static_assert(offsetof(STConnectInfo, nHttpPort) == 260, "connect block layout");
 static_assert(offsetof(STConnectInfo, nMediaPort) == 264, "connect block layout");
@@ -113,8 +118,10 @@ static_assert(offsetof(STConnectInfo, nUseIP) == 1476, "connect block layout");
 static_assert(offsetof(STConnectInfo, nLive) == 1480, "connect block layout");
 static_assert(offsetof(STConnectInfo, nIsP2P) == 1484, "connect block layout");
 static_assert(offsetof(STConnectInfo, szRtspUrl) == 1488, "connect block layout");
+static_assert(offsetof(STConnectInfo, szUserWhole) == 1748, "connect block layout");
+static_assert(offsetof(STConnectInfo, szPasswordWhole) == 2005, "connect block layout");
 #else
-_Static_assert(sizeof(STConnectInfo) == 1748, "connect block size");
+_Static_assert(sizeof(STConnectInfo) == 2262, "connect block size");
 _Static_assert(offsetof(STConnectInfo, szRtspUrl) == 1488, "connect block layout");
 #endif
 

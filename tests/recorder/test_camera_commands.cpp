@@ -6,8 +6,15 @@
 #include "recorder/CDlgSetIP.h"
 #include "recorder/RegisteredMessages.h"
 
+#include "platform/ui/WindowRegistry_p.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QWidget>
+
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace rectest;
@@ -192,6 +199,51 @@ TEST(CameraDialog, EditsSaveOnlyChangesAndRefuseBadFields)
         EXPECT_EQ(DataVersion(), before);
     }
     EXPECT_EQ(ReadRow(id).host, "127.0.0.1");
+}
+
+// A password of another script, typed key by key into the edit dialog,
+// reaches the camera whole: 30 characters are 90 bytes of UTF-8.
+TEST(CameraDialog, ACjkPasswordTypedInTheDialogLogsIn)
+{
+    std::string password;
+    for (int i = 0; i < 30; ++i)
+        password += "\xE5\xAF\x86";  // U+5BC6
+    CamsimProcess cam({"--family", "DY", "--password", password});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Program p;
+    Camera c = CameraOf(cam, Hours::All);
+    c.password = "wrong";
+    const int id = p.Add(c);
+    GlobalInfo().m_db.LoadCameras(GlobalInfo().m_arrCameras);
+    vxw::test::SetModalDialogHook([&](CDialog& d) {
+        d.ShowWindow(SW_SHOW);
+        QWidget* field = vxw::WidgetOf(::GetDlgItem(d.GetSafeHwnd(), 1060));
+        auto* edit = qobject_cast<QLineEdit*>(field);
+        if (!edit && field)
+            edit = field->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        for (QChar ch : QString::fromStdString(password))
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QWidget* ok = vxw::WidgetOf(::GetDlgItem(d.GetSafeHwnd(), IDOK));
+        ASSERT_NE(ok, nullptr);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, QPoint(ok->width() / 2, ok->height() / 2));
+    });
+    {
+        CDlgSetIP dlg;
+        dlg.m_nCameraID = id;
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+    }
+    vxw::test::SetModalDialogHook(nullptr);
+    p.Run([&](CMainDlg& dlg) {
+        ASSERT_EQ(dlg.List().GetItemCount(), 1);
+        EXPECT_EQ(std::string(dlg.Slot(dlg.SlotOfRow(0)).PWD), password);
+        StatusWatch watch(dlg, 0);
+        dlg.DoStartCamera(0);
+        EXPECT_TRUE(watch.WaitFor(2, 20000)) << dlg.List().GetItemText(0, 0).GetString();
+        EXPECT_EQ(std::count(watch.applied.begin(), watch.applied.end(), REC_STATE_LOGIN_REFUSED), 0);
+    });
 }
 
 TEST(CameraDialog, LegacyRowsKeepTypeStreamAndPort)

@@ -164,21 +164,71 @@ TEST(CameraDialog, RefusalsSayWhatIsWrongAndSaveNothing)
     }
 }
 
-TEST(CameraDialog, LengthsCountCharactersAndTheRowCutsAtACharacter)
+TEST(CameraDialog, LengthsCountCharactersAndTheRowKeepsAllThatWasTyped)
 {
     rectest::DialogProgram program;
     const int id = Store(Row());
     rectest::MessageBoxes boxes;
     const QString e = QString::fromUtf8("é");
+    const QString cjk = QString::fromUtf8("密");
     EXPECT_TRUE(RunDialog(id, [&](CDlgSetIP& d) {
         // The field takes 256 characters and no 257th.
         Retype(d, 5047, Repeat(e, 257));
         EXPECT_EQ(Edit(d, 5047)->text(), Repeat(e, 256));
+        Retype(d, 1059, Repeat(cjk, 40));
+        Retype(d, 1060, Repeat(cjk, 65));
+        EXPECT_EQ(Edit(d, 1060)->text(), Repeat(cjk, 64));
         ClickOk(d);
     }));
     EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
-    // The row holds 255 bytes of a name: the last whole character ends it.
-    EXPECT_EQ(std::string(Stored(id).NAME), Repeat(e, 127).toStdString());
+    // What the fields took is what the row holds, three bytes a character
+    // or not.
+    const STIPCfgKst saved = Stored(id);
+    EXPECT_EQ(std::string(saved.NAME), Repeat(e, 256).toStdString());
+    EXPECT_EQ(std::string(saved.UID), Repeat(cjk, 40).toStdString());
+    EXPECT_EQ(std::string(saved.PWD), Repeat(cjk, 64).toStdString());
+}
+
+// A row the dialog did not write: texts that are not UTF-8 (an older
+// program's code page), an RTSP port no field admits (an import).
+TEST(CameraDialog, AnUntouchedOkWritesNothingAndKeepsWhatTheFieldsCannotShow)
+{
+    rectest::DialogProgram program;
+    Row odd;
+    odd.name = "Caf\xE9";
+    odd.pwd = "p\xE4ssw";
+    odd.rtsp = 27554;
+    const int id = Store(odd);
+    const std::string before = rectest::ReadFile(program.database());
+    rectest::MessageBoxes boxes;
+    BOOL changed = TRUE;
+    EXPECT_TRUE(RunDialog(id, [&](CDlgSetIP& d) {
+        ClickOk(d);
+        changed = d.m_bChanged;
+    }));
+    EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
+    EXPECT_EQ(changed, FALSE);
+    EXPECT_EQ(rectest::ReadFile(program.database()), before);
+
+    // Renamed: the fields the person left keep their stored bytes and port.
+    EXPECT_TRUE(RunDialog(id, [&](CDlgSetIP& d) {
+        Retype(d, 5047, "Cafe");
+        ClickOk(d);
+        changed = d.m_bChanged;
+    }));
+    EXPECT_EQ(changed, TRUE);
+    const STIPCfgKst saved = Stored(id);
+    EXPECT_STREQ(saved.NAME, "Cafe");
+    EXPECT_STREQ(saved.PWD, "p\xE4ssw");
+    EXPECT_EQ(saved.RTSP, 27554);
+
+    // A port typed in is still checked.
+    EXPECT_FALSE(RunDialog(id, [&](CDlgSetIP& d) {
+        Retype(d, 1061, "27555");
+        ClickOk(d);
+    }));
+    EXPECT_EQ(boxes.calls.size(), 1u);
+    EXPECT_EQ(Stored(id).RTSP, 27554);
 }
 
 TEST(CameraDialog, RowsOfOtherKindsShowWhatTheyHoldAndKeepIt)
