@@ -5,8 +5,12 @@
 #include "camera/session/StateLock.h"
 #include "recorder/CGlobalInfo.h"
 #include "recorder/CameraColumns.h"
+#include "recorder/ColumnFit.h"
 #include "recorder/RecordLogic.h"
 #include "resources/VXKSTRes/resource.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -59,7 +63,19 @@ void CMainDlg::WriteRowColumns(int row, const STIPCfgKst& slot)
     m_listCamera.SetItemText(row, 2, slot.IP);
     m_listCamera.SetItemText(row, 3, slot.NAME);
     m_listCamera.SetItemText(row, 4, LoadText(camera_columns::TypeStringId(slot.TYPE)));
-    m_listCamera.SetItemText(row, 5, LoadText(IDS_COL_CHANNEL) + camera_columns::ChannelNumber(slot.CHANNEL));
+    const CString channel = LoadText(IDS_COL_CHANNEL) + camera_columns::ChannelNumber(slot.CHANNEL).c_str();
+    m_listCamera.SetItemText(row, 5, channel);
+    // The name a person gave the camera, and a channel past the fourth, are
+    // read whole: their columns grow to fit them, up to half the list.
+    CRect client;
+    m_listCamera.GetClientRect(&client);
+    const int cap = client.Width() / 2;
+    for (const auto& [column, text] : {std::pair<int, CString>(3, slot.NAME), std::pair<int, CString>(5, channel)}) {
+        const int fit = FitColumnWidth(m_listCamera, 0, CString(), {text});
+        const int now = m_listCamera.GetColumnWidth(column);
+        if (fit > now && (cap <= 0 || now < cap))
+            m_listCamera.SetColumnWidth(column, cap > 0 ? std::min(fit, cap) : fit);
+    }
     m_listCamera.SetItemText(row, 6, LoadText(camera_columns::StreamStringId(slot.STREAM)));
     m_listCamera.SetItemText(row, 7, GetDriveInfo(slot.m_stCameraInfo.REC_PATH).szFreeSpace);
 }

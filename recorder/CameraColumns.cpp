@@ -17,10 +17,11 @@ unsigned TypeStringId(int type)
     }
 }
 
-const char* ChannelNumber(int channel)
+std::string ChannelNumber(int channel)
 {
-    static const char* const numbers[] = {"1", "2", "3", "4"};
-    return channel >= 0 && channel <= 3 ? numbers[channel] : "1";
+    // Counted from 1 as the camera dialog's list counts them, whichever the
+    // channel: a fifth channel is no first one.
+    return channel >= 0 ? std::to_string(channel + 1) : std::string("1");
 }
 
 unsigned StreamStringId(int stream)

@@ -3,6 +3,7 @@
 // string ids and texts of its columns, and the list's column order (the
 // status column last). Any thread.
 
+#include <string>
 #include <vector>
 
 namespace camera_columns {
@@ -11,8 +12,9 @@ constexpr int kColumnCount = 8;
 
 // Column 4: the camera type's string id.
 unsigned TypeStringId(int type);
-// Column 5: the channel number "1".."4" after the channel word.
-const char* ChannelNumber(int channel);
+// Column 5: the channel number after the channel word, from "1" for
+// channel 0 (as the camera dialog shows it); "1" for a negative channel.
+std::string ChannelNumber(int channel);
 // Column 6: the stream's string id.
 unsigned StreamStringId(int stream);
 // The header's order: the status column (0) moves to the end.

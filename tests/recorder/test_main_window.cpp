@@ -9,8 +9,16 @@
 #include "recorder/RegisteredMessages.h"
 #include "resources/VXKSTRes/resource.h"
 
+#include "platform/ui/WindowRegistry_p.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QWidget>
+
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -78,11 +86,13 @@ TEST(CameraColumns, TextsOfEveryCase)
     } cases[] = {
         {0, IDS_TYPE_0, "1", IDS_STREAM_MAIN},  {1, IDS_TYPE_2, "2", IDS_STREAM_SUB},
         {2, IDS_TYPE_2, "3", IDS_STREAM_THIRD}, {3, IDS_TYPE_3, "4", IDS_STREAM_MAIN},
-        {4, IDS_TYPE_2, "1", IDS_STREAM_MAIN},  {-1, IDS_TYPE_2, "1", IDS_STREAM_MAIN},
+        {4, IDS_TYPE_2, "5", IDS_STREAM_MAIN},  {-1, IDS_TYPE_2, "1", IDS_STREAM_MAIN},
+        // Channel 7 is the dialog's eighth entry, "8", in the list too.
+        {7, IDS_TYPE_2, "8", IDS_STREAM_MAIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TypeStringId(c.value), c.type) << c.value;
-        EXPECT_STREQ(ChannelNumber(c.value), c.channel) << c.value;
+        EXPECT_EQ(ChannelNumber(c.value), c.channel) << c.value;
         EXPECT_EQ(StreamStringId(c.value), c.stream) << c.value;
     }
     EXPECT_EQ(RotatedOrder(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 0}));
@@ -117,7 +127,7 @@ TEST(MainWindow, RowsShowEachCameraInItsColumns)
         const char* names[] = {"Gate", "Yard", "Hall"};
         const CString types[] = {Text(IDS_TYPE_0), Text(IDS_TYPE_2), Text(IDS_TYPE_3)};
         const CString channels[] = {Text(IDS_COL_CHANNEL) + "1", Text(IDS_COL_CHANNEL) + "4",
-                                    Text(IDS_COL_CHANNEL) + "1"};
+                                    Text(IDS_COL_CHANNEL) + "10"};
         const CString streams[] = {Text(IDS_STREAM_MAIN), Text(IDS_STREAM_SUB), Text(IDS_STREAM_THIRD)};
         for (int row = 0; row < 3; ++row) {
             CString number;
@@ -139,10 +149,23 @@ TEST(MainWindow, RowsShowEachCameraInItsColumns)
         EXPECT_EQ(std::vector<int>(order, order + 8), camera_columns::RotatedOrder());
         // A camera of a slot that exists keeps its slot and row.
         STIPCfgKst again = dlg.Slot(dlg.SlotOfRow(1));
-        CopyTextField(again.NAME, "Renamed");
+        CopyTextField(again.NAME, "Legacy renamed camera by the gate");
         EXPECT_EQ(dlg.InsertCameraItem(again, 1), dlg.SlotOfRow(1));
-        EXPECT_STREQ(list.GetItemText(1, 3).GetString(), "Renamed");
+        EXPECT_STREQ(list.GetItemText(1, 3).GetString(), "Legacy renamed camera by the gate");
         EXPECT_EQ(list.GetItemCount(), 3);
+        // Read whole in the font in use, the tenth channel too.
+        QWidget* w = vxw::WidgetOf(list.GetSafeHwnd());
+        auto* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view && w)
+            view = w->findChild<QAbstractItemView*>();
+        ASSERT_NE(view, nullptr);
+        const QFontMetrics fm(view->font());
+        const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+        for (const auto& [row, column] : {std::pair(1, 3), std::pair(2, 5)}) {
+            const QModelIndex at = view->model()->index(row, column);
+            EXPECT_GE(view->visualRect(at).width(), fm.horizontalAdvance(at.data().toString()) + margins)
+                << at.data().toString().toStdString();
+        }
     });
 }
 
