@@ -1,6 +1,7 @@
 // The recorder's decisions without a window: the hour a schedule makes of a
 // moment, byte counts as shown, drives by file system, the low rule.
 #include "recorder/CGlobalInfo.h"
+#include "recorder/RecordFolder.h"
 #include "recorder/RecordLogic.h"
 
 #include "support/TempDir.h"
@@ -129,4 +130,41 @@ TEST(FreeSpace, LowBelowTheThresholdInWholeMegabytes)
     EXPECT_TRUE(g.IsLowSpace(0));
     g.m_ullFreeSpace = 4294967295ull;
     EXPECT_TRUE(g.IsLowSpace(1ull << 50));
+}
+
+TEST(RecordFolder, InsideTheProgramFolderStoredRelativeAndFoundAgainAfterAMove)
+{
+    const struct {
+        const char* folder;
+        const char* stored;
+    } cases[] = {
+        {"/data/prog/movies/Camera-1/", "movies/Camera-1/"},
+        {"/data/prog/mine/front", "mine/front"},
+        {"/data/prog/", "./"},
+        {"/data/prog", "./"},
+        {"/data/program/x/", "/data/program/x/"},  // a sibling that shares the prefix
+        {"/srv/cctv/gate/", "/srv/cctv/gate/"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(record_folder::Stored(c.folder, "/data/prog/"), c.stored) << c.folder;
+        // Read back under the program folder of the run that loads it.
+        const std::string back = record_folder::Resolved(c.stored, "/new/place/");
+        if (c.stored[0] == '/')
+            EXPECT_EQ(back, c.stored);
+        else
+            EXPECT_EQ(back, std::string("/new/place/") + (std::string(c.stored) == "./" ? "" : c.stored));
+    }
+    EXPECT_EQ(record_folder::Stored("/data/prog/a/", ""), "/data/prog/a/");
+
+    vxtest::TempDir moved;
+    mkdir(moved.file("movies").c_str(), 0700);
+    mkdir(moved.file("mine").c_str(), 0700);
+    mkdir(moved.file("mine/front").c_str(), 0700);
+    const std::string program = moved.path() + "/";
+    EXPECT_EQ(record_folder::MovedInto("/old/place/movies/Camera-1/", program), program + "movies/Camera-1/");
+    EXPECT_EQ(record_folder::MovedInto("/old/place/mine/front/back/", program), program + "mine/front/back/");
+    // A folder of one name has no tail to match; nor one of dots.
+    EXPECT_EQ(record_folder::MovedInto("/gone/", program), "");
+    EXPECT_EQ(record_folder::MovedInto("/old/other/cam/", program), "");
+    EXPECT_EQ(record_folder::MovedInto("/old/../movies/x/", program), "");
 }
