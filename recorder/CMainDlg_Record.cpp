@@ -358,8 +358,9 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                         // Nothing is wrong with the disk: the folder is made
                         // again and the next segment starts now, with the
                         // pre-record from the stream's latest pictures.
-                        vx_log(2, "DoRecord the file of camera %d was deleted while it was recorded (%s gone?): "
-                                  "making the folder again and starting a new segment",
+                        vx_log(2,
+                               "DoRecord camera %d: its segment file in %s was deleted while it was recorded; "
+                               "making the folder again and starting a new segment",
                                id, info.REC_PATH);
                         afterDeletion = true;
                         break;
