@@ -81,7 +81,10 @@ bool AllHex(const CString& s)
 }
 
 // What a camera can join: WPA takes a passphrase of 8 to 63 characters or a
-// key of 64 hexadecimal digits; other keys only what the key set allows.
+// key of 64 hexadecimal digits; WEP a key of 5 or 13 characters (64 or 128
+// bits) or the same bits as 10 or 26 hexadecimal digits. Any other WEP key
+// the camera turns down after the request, where the person would read only
+// that the apply failed.
 bool KeyFits(int security, const CString& key)
 {
     if (!CValidateCheck::IsValidKey(key))
@@ -89,7 +92,7 @@ bool KeyFits(int security, const CString& key)
     const int n = key.GetLength();
     if (security >= 2)
         return (n >= 8 && n <= 63) || (n == 64 && AllHex(key));
-    return n >= 1 && n <= 64;
+    return n == 5 || n == 13 || ((n == 10 || n == 26) && AllHex(key));
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ struct Refusal {
     UINT textId = 0;  // 0: the values pass
     Field field = kNone;
 };
-// Passes at once with Wi-Fi off. The SSID has 1 to 64 characters; with
-// security the key has 1 to 64 and none of the characters the camera's
-// parameter syntax reserves.
+// Passes at once with Wi-Fi off. The SSID has 1 to 32 bytes; with security
+// the key has a length the security type takes (WEP: 5 or 13 characters, or
+// 10 or 26 hexadecimal digits; WPA: 8 to 63 characters, or 64 hexadecimal
+// digits) and none of the characters the camera's parameter syntax reserves.
 Refusal Check(const Values& v);
 
 // "setwirelessattr" with every value (Wi-Fi on) or only "-wf_enable=0".

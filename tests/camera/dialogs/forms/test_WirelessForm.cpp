@@ -60,7 +60,11 @@ TEST(WirelessForm, FieldCheck)
         {{true, "Net", 0, "a&b", 0, 0}, 0, kNone},  // no security: the key goes as typed
         {{true, "Net", 1, "", 0, 0}, IDS_WIFI_KEY_INVALID, kKey},
         {{true, "Net", 3, key65, 1, 0}, IDS_WIFI_KEY_INVALID, kKey},
-        {{true, "Net", 1, key64, 0, 0}, 0, kNone},  // WEP keys keep the field's own limit
+        // WEP: 5 or 13 characters, or 10 or 26 hexadecimal digits.
+        {{true, "Net", 1, key64, 0, 0}, IDS_WIFI_KEY_INVALID, kKey},
+        {{true, "Net", 1, "abcdef", 0, 0}, IDS_WIFI_KEY_INVALID, kKey},
+        {{true, "Net", 1, "ab&de", 0, 0}, IDS_WIFI_KEY_INVALID, kKey},
+        {{true, "Net", 1, "0123456789abcdeF012345678A", 0, 0}, 0, kNone},
         // WPA: a passphrase of 8 to 63 characters, or 64 hexadecimal digits.
         {{true, "Net", 2, "seven77", 0, 0}, IDS_WIFI_KEY_INVALID, kKey},
         {{true, "Net", 3, "eight888", 1, 0}, 0, kNone},
