@@ -73,14 +73,26 @@ CString VxcamString(UINT nId)
     return n > 0 ? CString(buf) : CString();
 }
 
+void RestoreFocus(HWND hWnd)
+{
+    // Gone, hidden or greyed out meanwhile: the focus stays where it went.
+    if (hWnd && ::IsWindow(hWnd) && ::IsWindowVisible(hWnd) && ::IsWindowEnabled(hWnd) && ::GetFocus() != hWnd)
+        ::SetFocus(hWnd);
+}
+
 int ShowMessageText(CWnd* parent, UINT nCaptionId, const CString& strText, UINT nType)
 {
     AFX_MANAGE_STATE(VxcamModuleState());
     CString caption = VxcamString(nCaptionId);
     caption.Replace("&&", "&");
-    if (parent && parent->GetSafeHwnd())
-        return parent->MessageBox(strText, caption, nType);
-    return ::MessageBox(nullptr, strText, caption, nType);
+    // The box takes the focus while it shows; a keyboard user goes on from
+    // the control they left, not from the window's first one. The handle,
+    // not the window object: the box's loop may have destroyed it.
+    HWND focus = ::GetFocus();
+    int result = parent && parent->GetSafeHwnd() ? parent->MessageBox(strText, caption, nType)
+                                                 : ::MessageBox(nullptr, strText, caption, nType);
+    RestoreFocus(focus);
+    return result;
 }
 
 int ShowMessageById(CWnd* parent, UINT nCaptionId, UINT nTextId, UINT nType)

@@ -37,9 +37,13 @@ private:
 CVXCamApp& VxcamApp();
 
 // The caption's "&&" shows as "&". Owned by `parent`, unowned for null.
+// The focus goes back afterwards to the control that had it before the box.
 int ShowMessageById(CWnd* parent, UINT nCaptionId, UINT nTextId, UINT nType);
 int ShowMessageByIdEx(CWnd* parent, UINT nCaptionId, UINT nTextId, CString strExtra, UINT nType);
 // The same with a text made by the caller.
 int ShowMessageText(CWnd* parent, UINT nCaptionId, const CString& strText, UINT nType);
+// Puts the focus on hWnd when it still exists, shows and is enabled (the
+// control a person was on before a box or a request took the focus away).
+void RestoreFocus(HWND hWnd);
 // A string of the library's own table.
 CString VxcamString(UINT nId);

@@ -3,6 +3,10 @@
 #include "camera/session/CCgiCmd.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <arpa/inet.h>
 
 namespace time_form {
 
@@ -142,12 +146,48 @@ void ParseLoad(const CString& reply, bool ownCodes, Values& v)
     v.showName = CCgiCmd::GetCgiValueInt3(reply, "show_1") == 1;
 }
 
+bool IsNtpServer(const CString& text)
+{
+    std::string host(text.view());
+    if (host.find(':') != std::string::npos) {
+        in6_addr a6{};
+        return inet_pton(AF_INET6, host.c_str(), &a6) == 1;
+    }
+    if (!host.empty() && host.back() == '.')
+        host.pop_back();  // the root's dot of a fully qualified name
+    if (host.empty() || host.size() > 253)
+        return false;
+    // Digits and dots alone are an IPv4 address or nothing: "1.2.3" and
+    // "300.1.1.1" name no host either.
+    if (host.find_first_not_of("0123456789.") == std::string::npos) {
+        in_addr a4{};
+        return inet_pton(AF_INET, host.c_str(), &a4) == 1;
+    }
+    size_t start = 0;
+    while (start <= host.size()) {
+        size_t dot = host.find('.', start);
+        std::string label = host.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+            return false;
+        for (char ch : label) {
+            if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-')
+                return false;
+        }
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    return true;
+}
+
 int ComposeApply(const Values& v, bool ownCodes, CString& path)
 {
     for (const char* bad : {"&", "=", "`", "\"", "\\"}) {
         if (v.name.Find(bad) >= 0)
             return 20089;
     }
+    if (!IsNtpServer(v.ntpServer))
+        return 20046;
     if (!v.timeKnown)
         return 20046;
     // A zone the table lacks goes back as the camera reported it.

@@ -51,8 +51,14 @@ extern const char* const kLoadPath;
 // afterwards only where the window decides it (see Values::daylight).
 void ParseLoad(const CString& reply, bool ownCodes, Values& v);
 
+// A host name (letters, digits and inner hyphens in dot-separated labels of
+// at most 63, at most 253 in all) or an IPv4 or IPv6 address: what a camera
+// can ask for the time. Anything else would have the camera ask nobody.
+bool IsNtpServer(const CString& text);
+
 // The apply request; 0 with `path` set, else the id of the text to show
-// (20089 a bad camera name, 20046 no zone to send or no camera time).
+// (20089 a bad camera name; 20046 an NTP server that is no host name or
+// address, no zone to send or no camera time).
 int ComposeApply(const Values& v, bool ownCodes, CString& path);
 
 // The zone row for the PC's standard-time bias in minutes, -1 for a bias

@@ -140,11 +140,12 @@ CString CCameraTimeSetting::ApplyPath()
     v.showName = m_bShowName != 0;
     CString path;
     if (int refused = time_form::ComposeApply(v, OwnCodes(), path)) {
-        // The page may be gone when the box returns; only a refused name has
-        // a field of its own to mend.
-        if (ShowError(static_cast<UINT>(refused)) && refused == 20089) {
-            if (CWnd* name = GetDlgItem(IDC_TIME_NAME))
-                name->SetFocus();
+        // The page may be gone when the box returns; a refused name or NTP
+        // server has a field of its own to mend.
+        int field = refused == 20089 ? IDC_TIME_NAME : !time_form::IsNtpServer(v.ntpServer) ? IDC_TIME_NTP_SERVER : 0;
+        if (ShowError(static_cast<UINT>(refused)) && field) {
+            if (CWnd* w = GetDlgItem(field))
+                w->SetFocus();
         }
         return CString();
     }

@@ -59,8 +59,20 @@ bool CSettingsPage::StartRequest(Request kind, const CString& path, bool post, i
         return false;
     m_job = std::move(job);
     m_pending = kind;
+    // Greying out the button that has the focus moves the focus on (to the
+    // tab strip, past every field); the page puts it back once it is done.
+    HWND focus = ::GetFocus();
+    HWND self = GetSafeHwnd();
+    m_hFocusBeforeRequest = focus && (focus == self || ::IsChild(self, focus)) ? focus : nullptr;
     UpdateButtons();
     return true;
+}
+
+void CSettingsPage::RestoreRequestFocus()
+{
+    HWND focus = m_hFocusBeforeRequest;
+    m_hFocusBeforeRequest = nullptr;
+    RestoreFocus(focus);
 }
 
 void CSettingsPage::Load()
@@ -97,6 +109,10 @@ LRESULT CSettingsPage::OnRequestDone(WPARAM, LPARAM)
     std::shared_ptr<RequestJob> job = std::move(m_job);
     Request kind = m_pending;
     std::weak_ptr<int> alive = m_life;
+    // The buttons come back first, and the focus with them, so any box below
+    // gives the focus back to where the person left it.
+    UpdateButtons();
+    RestoreRequestFocus();
     if (JobDone(kind, *job)) {
         if (!alive.expired())
             UpdateButtons();
@@ -141,10 +157,12 @@ CSettingsPage::Countdown CSettingsPage::RunCountdownRequest(const CString& path,
     dlg.m_bCallerRequest = true;
     m_pCountdown = &dlg;
     std::weak_ptr<int> alive = m_life;
+    HWND focus = ::GetFocus();
     dlg.DoModal();
     if (alive.expired())
         return Countdown::Closed;  // nobody waits for the job any more
     m_pCountdown = nullptr;
+    RestoreFocus(focus);
     m_pOwner->StartWatchdog();
     // A job still running after the countdown has failed; its end is dropped.
     result = job->done && job->called ? CCgiCmd::GetCgiValueInt3(job->reply, key) : -5;

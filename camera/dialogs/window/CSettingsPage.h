@@ -11,6 +11,10 @@
 // GUI thread only; the job it shares with the worker is read only after the
 // worker posted that it is done.
 //
+// A request greys out "Refresh" and "Apply", which moves the focus away from
+// them; when it ends the focus goes back to the control of this page that had
+// it, and every box of the library gives it back afterwards as well.
+//
 // A message box runs a message loop, and the settings window may close in
 // it (the camera removed, the program ending), freeing its pages. So a box
 // is the last thing a page does, or the page goes on only when the box
@@ -125,6 +129,10 @@ protected:
     int m_nLoadTimeoutMs = 3000;
 
 private:
+    // Back on the control that had the focus when the request started.
+    void RestoreRequestFocus();
+
+    HWND m_hFocusBeforeRequest = nullptr;  // inside this page, or null
     std::shared_ptr<RequestJob> m_countdownJob;
     CProgressDlg* m_pCountdown = nullptr;  // while a countdown's dialog runs
     // Expires with the page; callers keep only weak copies.

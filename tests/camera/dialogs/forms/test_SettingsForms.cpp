@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 CString Var(const char* name, const char* value)
@@ -98,6 +101,44 @@ TEST(TimeForm, ApplyEncodesTextsAndKeepsWhatTheTableLacks)
         v.name = bad;
         EXPECT_EQ(time_form::ComposeApply(v, false, path), 20089) << bad;
     }
+}
+
+TEST(TimeForm, TheNtpServerIsAHostNameOrAnAddress)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"pool.ntp.org", true},
+        {"ntp1", true},
+        {"time-a.example.org.", true},  // fully qualified
+        {"192.168.1.10", true},
+        {"2001:db8::1", true},
+        {"my ntp;server", false},
+        {"", false},
+        {"ntp..org", false},
+        {"-ntp.org", false},
+        {"ntp-.org", false},
+        {"ntp_1.org", false},
+        {"ntp.org/x", false},
+        {"300.1.1.1", false},
+        {"1.2.3", false},
+        {"2001:db8::g", false},
+        {"pool.ntp.org&-ntpenable=0", false},
+    };
+    for (const auto& [text, ok] : cases)
+        EXPECT_EQ(time_form::IsNtpServer(text), ok) << text;
+    const std::string label63(63, 'a'), label64(64, 'a');
+    EXPECT_TRUE(time_form::IsNtpServer((label63 + ".org").c_str()));
+    EXPECT_FALSE(time_form::IsNtpServer((label64 + ".org").c_str()));
+    std::string long254 = label63 + "." + label63 + "." + label63 + "." + std::string(62, 'b');
+    EXPECT_FALSE(time_form::IsNtpServer(long254.c_str()));  // 254 characters
+    long254.pop_back();
+    EXPECT_TRUE(time_form::IsNtpServer(long254.c_str()));
+
+    time_form::Values v;
+    v.timeKnown = true;
+    v.zone = 13;
+    v.ntpServer = "my ntp;server";
+    CString path;
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), 20046);
 }
 
 TEST(TimeForm, SyncZoneFromBias)

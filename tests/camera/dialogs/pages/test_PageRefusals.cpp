@@ -41,7 +41,8 @@ struct RefusalRow {
     std::vector<Typed> typed;
     int apply;
     const char* box;  // what the person reads
-    int focus;        // the field the focus lands on; 0: not checked
+    int focus;        // where the focus is once the box is gone and the page idle: the field a
+                      // refusal names, the button after a success; 0: not checked
     const char* sent; // a part of the request sent; nullptr: nothing is set
 };
 
@@ -51,6 +52,7 @@ void PrintTo(const RefusalRow& row, std::ostream* os)
 }
 
 const char* const kWifiOn = "wf_enable=1&wf_auth=3&wf_enc=1&wf_ssid=HomeNet&wf_key=sunflower-42";
+const char* const kWepOn = "wf_enable=1&wf_auth=1&wf_ssid=HomeNet&wf_key=abcde";
 
 const RefusalRow kRows[] = {
     // A switched-off action's interval is greyed out: it blocks nothing and
@@ -61,6 +63,13 @@ const RefusalRow kRows[] = {
      IDC_APPLY, "Please enter an integer between 1 and 65535.", IDC_CAPTURE_EMAIL_INTERVAL, nullptr},
     {"camera_name_with_a_reserved_character", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NAME, "Gate&1"}},
      IDC_TIME_APPLY, "Camera name contains invalid character (&, =, `, \\, \").", IDC_TIME_NAME, nullptr},
+    // The NTP server box takes a host name or an address, nothing else.
+    {"ntp_server_that_is_no_host", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "my ntp;server"}},
+     IDC_TIME_APPLY, "Failed to apply settings.", IDC_TIME_NTP_SERVER, nullptr},
+    {"ntp_server_of_a_host_name", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "time.example.org"}},
+     IDC_TIME_APPLY, "Apply settings successfully.", IDC_TIME_APPLY, "-ntpserver=time.example.org&"},
+    {"ntp_server_of_an_address", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "192.168.7.1"}},
+     IDC_TIME_APPLY, "Apply settings successfully.", IDC_TIME_APPLY, "-ntpserver=192.168.7.1&"},
     {"ssid_of_33_bytes", kCameraCategory, kWirelessPage, kWifiOn, {{IDC_WIFI_SSID, std::string(33, 'n')}},
      IDC_WIFI_APPLY, "Invalid SSID.", IDC_WIFI_SSID, nullptr},
     {"wpa_passphrase_of_7_characters", kCameraCategory, kWirelessPage, kWifiOn, {{IDC_WIFI_KEY, "flower7"}},
@@ -69,7 +78,28 @@ const RefusalRow kRows[] = {
      {{IDC_WIFI_KEY, std::string(63, 'a') + "g"}}, IDC_WIFI_APPLY, "Invalid password.", IDC_WIFI_KEY, nullptr},
     {"ssid_of_32_bytes_and_a_wpa_key_of_64_hexadecimal_digits", kCameraCategory, kWirelessPage, kWifiOn,
      {{IDC_WIFI_SSID, std::string(32, 'n')}, {IDC_WIFI_KEY, std::string(64, 'b')}}, IDC_WIFI_APPLY,
-     "Apply settings successfully.", 0, "-wf_key=bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb&"},
+     "Apply settings successfully.", IDC_WIFI_APPLY,
+     "-wf_key=bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb&"},
+    // WEP: 5 or 13 characters, or 10 or 26 hexadecimal digits, and nothing else.
+    {"wep_key_of_5_characters", kCameraCategory, kWirelessPage, kWepOn, {{IDC_WIFI_KEY, "k3y-5"}}, IDC_WIFI_APPLY,
+     "Apply settings successfully.", IDC_WIFI_APPLY, "-wf_auth=1&-wf_key=k3y-5&"},
+    {"wep_key_of_13_characters", kCameraCategory, kWirelessPage, kWepOn, {{IDC_WIFI_KEY, "Thirteen-Char"}},
+     IDC_WIFI_APPLY, "Apply settings successfully.", IDC_WIFI_APPLY, "-wf_auth=1&-wf_key=Thirteen-Char&"},
+    {"wep_key_of_10_hexadecimal_digits", kCameraCategory, kWirelessPage, kWepOn, {{IDC_WIFI_KEY, "0123456789"}},
+     IDC_WIFI_APPLY, "Apply settings successfully.", IDC_WIFI_APPLY, "-wf_auth=1&-wf_key=0123456789&"},
+    {"wep_key_of_26_hexadecimal_digits", kCameraCategory, kWirelessPage, kWepOn,
+     {{IDC_WIFI_KEY, "0123456789abcdefABCDEF0123"}}, IDC_WIFI_APPLY, "Apply settings successfully.", IDC_WIFI_APPLY,
+     "-wf_auth=1&-wf_key=0123456789abcdefABCDEF0123&"},
+    {"wep_key_of_6_characters", kCameraCategory, kWirelessPage, kWepOn, {{IDC_WIFI_KEY, "abcdef"}}, IDC_WIFI_APPLY,
+     "Invalid password.", IDC_WIFI_KEY, nullptr},
+    {"wep_key_of_10_characters_not_all_hexadecimal", kCameraCategory, kWirelessPage, kWepOn,
+     {{IDC_WIFI_KEY, "012345678g"}}, IDC_WIFI_APPLY, "Invalid password.", IDC_WIFI_KEY, nullptr},
+    {"wep_key_of_26_characters_not_all_hexadecimal", kCameraCategory, kWirelessPage, kWepOn,
+     {{IDC_WIFI_KEY, "0123456789abcdef012345678z"}}, IDC_WIFI_APPLY, "Invalid password.", IDC_WIFI_KEY, nullptr},
+    {"wep_key_of_64_hexadecimal_digits", kCameraCategory, kWirelessPage, kWepOn,
+     {{IDC_WIFI_KEY, std::string(64, 'a')}}, IDC_WIFI_APPLY, "Invalid password.", IDC_WIFI_KEY, nullptr},
+    {"wep_key_emptied", kCameraCategory, kWirelessPage, kWepOn, {{IDC_WIFI_KEY, ""}}, IDC_WIFI_APPLY,
+     "Invalid password.", IDC_WIFI_KEY, nullptr},
 };
 
 class PageRefusal : public ::testing::TestWithParam<RefusalRow> {};
