@@ -114,6 +114,8 @@ const char* errorText(int code)
         return "called off";
     case VXNET_ERR_SHORT:
         return "body shorter than bound";
+    case VXNET_ERR_NO_ROOM:
+        return "no room for the file";
     default:
         return "unknown error";
     }

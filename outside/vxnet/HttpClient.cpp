@@ -39,9 +39,54 @@ struct Transfer {
     int fd = -1;
     bool fileError = false;
     int64_t written = 0;    // bytes of the current reply's body in the file
-    int64_t maxBytes = -1;  // the file's bound; -1: none
+    int64_t maxBytes = -1;  // the file's expected bound without a stated length; -1: none
     bool overMax = false;
+    int64_t roomBytes = -1;     // the file's bound whatever the reply says; -1: none
+    bool noRoom = false;        // the reply does not fit that room
+    int64_t statedLength = -1;  // the current reply's Content-Length; -1: none (or chunked)
+    bool chunked = false;
 };
+
+// A header's value when the line is that header (name without case); empty
+// otherwise.
+std::string_view headerValue(std::string_view line, std::string_view name)
+{
+    if (line.size() <= name.size() || line[name.size()] != ':')
+        return {};
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i])
+            return {};
+    }
+    std::string_view v = line.substr(name.size() + 1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t'))
+        v.remove_suffix(1);
+    return v;
+}
+
+// What a download's reply says of its own length: the file is held to it
+// rather than to what the caller expected, within the room it has.
+void noteLength(Transfer& t, std::string_view line)
+{
+    if (std::string_view v = headerValue(line, "content-length"); !v.empty()) {
+        int64_t n = 0;
+        bool digits = v.size() <= 18;
+        for (char c : v) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + (c - '0');
+        }
+        t.statedLength = digits ? n : -1;
+    } else if (std::string_view te = headerValue(line, "transfer-encoding"); !te.empty()) {
+        std::string lowered(te);
+        for (char& c : lowered)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        t.chunked = lowered.find("chunked") != std::string::npos;
+    }
+}
 
 // Tells the caller of a download how far it got, on the thread that waits
 // for the transfer: at its start, as bytes arrive (no more often than
@@ -97,9 +142,24 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
             return 0;
         }
         t->written = 0;
+        t->statedLength = -1;
+        t->chunked = false;
     }
     if (!t->reply.addHeaderLine(line))
         return 0;
+    if (t->fd >= 0) {
+        noteLength(*t, line);
+        // The end of a file's headers: a stated length past the room fails
+        // before the first byte reaches the disk.
+        bool end = line == "\r\n" || line == "\n";
+        if (end && t->chunked)
+            t->statedLength = -1;  // the chunks decide, not the header
+        if (end && t->reply.status() >= 200 && t->reply.status() < 300 && t->statedLength >= 0 && t->roomBytes >= 0
+            && t->statedLength > t->roomBytes) {
+            t->noRoom = true;
+            return 0;
+        }
+    }
     return n;
 }
 
@@ -111,9 +171,18 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
         return t->reply.addBody(std::string_view(data, n)) ? n : 0;
     if (t->reply.status() < 200 || t->reply.status() >= 300)
         return n;  // an error page is not the file
-    // Past its bound the body is cut here: an endless reply never fills the disk.
-    if (t->maxBytes >= 0 && t->written + static_cast<int64_t>(n) > t->maxBytes) {
-        t->overMax = true;
+    // Past its bound the body is cut here: an endless reply never fills the
+    // disk. The expected size bounds only a reply that states no length
+    // (curl holds the others to theirs); the room bounds every one.
+    const int64_t after = t->written + static_cast<int64_t>(n);
+    const bool overRoom = t->roomBytes >= 0 && after > t->roomBytes;
+    const bool overExpected = t->statedLength < 0 && t->maxBytes >= 0 && after > t->maxBytes;
+    if (overRoom || overExpected) {
+        // The bound passed first names the fault.
+        if (overExpected && (!overRoom || t->maxBytes <= t->roomBytes))
+            t->overMax = true;
+        else
+            t->noRoom = true;
         return 0;
     }
     size_t done = 0;
@@ -123,6 +192,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
             if (errno == EINTR)
                 continue;
             t->fileError = true;
+            t->noRoom = errno == ENOSPC || errno == EDQUOT;
             return 0;
         }
         done += static_cast<size_t>(w);
@@ -500,15 +570,19 @@ int HttpClient::download(std::string_view path, const std::string& local_path, i
             auto t = std::make_unique<Transfer>(VXNET_MAX_REPLY);
             t->fd = file.fd();
             t->maxBytes = bounds.maxBytes;
+            t->roomBytes = bounds.roomBytes;
             return t;
         },
         t, &report);
     int code = report.cancelled() ? int(VXNET_ERR_CANCELLED)
+               : t->noRoom        ? int(VXNET_ERR_NO_ROOM)
                : t->overMax       ? int(VXNET_ERR_TOO_LARGE)
                                   : errorFromCurl(a.curl, t->reply.overLimit() && !t->fileError);
     if (code == VXNET_OK)
         code = errorFromHttpStatus(t->reply.status());
-    if (code == VXNET_OK && t->written < bounds.minBytes)
+    // A stated length curl has held the body to; only without one does the
+    // expected size decide.
+    if (code == VXNET_OK && t->statedLength < 0 && t->written < bounds.minBytes)
         code = VXNET_ERR_SHORT;
     if (code == VXNET_OK && !file.commit(bounds.noReplace))
         code = VXNET_ERR_FILE;

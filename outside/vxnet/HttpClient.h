@@ -24,9 +24,10 @@ struct HttpEndpoint {
 
 // What a download must be (see vxnet_download_file_bounded).
 struct DownloadBounds {
-    int64_t minBytes = 0;
+    int64_t minBytes = 0;   // these two only without a stated Content-Length
     int64_t maxBytes = -1;  // -1: no bound
     bool noReplace = false;
+    int64_t roomBytes = -1;  // every reply; -1: no bound
 };
 
 class HttpClient {

@@ -220,6 +220,7 @@ int vxnet_download_file_bounded(VXNET_HANDLE handle, const char* remote_path, co
             b.minBytes = bounds->min_bytes;
             b.maxBytes = bounds->max_bytes;
             b.noReplace = bounds->no_replace != 0;
+            b.roomBytes = bounds->room_bytes;
         }
         return s.download(remote_path, local_path, timeout_ms, cb, user, b);
     });

@@ -40,6 +40,7 @@ enum {
     VXNET_ERR_PROTOCOL = -14,   // malformed reply
     VXNET_ERR_CANCELLED = -15,  // the caller's progress callback called the download off
     VXNET_ERR_SHORT = -16,      // download: the body ended below the size it was bound to have
+    VXNET_ERR_NO_ROOM = -17,    // download: the file does not fit the room it was given, or the disk is full
 };
 
 // The largest CGI reply text handed back (status line, headers and body).
@@ -202,15 +203,23 @@ typedef int (*vxnet_progress_callback)(void* user, int64_t received, int64_t tot
 int vxnet_download_file_progress(VXNET_HANDLE handle, const char* remote_path, const char* local_path, int timeout_ms,
                                  vxnet_progress_callback cb, void* user);
 
-// What a bounded download must be: at least min_bytes of body (else
-// VXNET_ERR_SHORT) and at most max_bytes (-1: no bound; past it the transfer
-// is cut at once with VXNET_ERR_TOO_LARGE). no_replace non-zero: a file that
-// appeared under local_path meanwhile is kept and the download fails with
-// VXNET_ERR_FILE instead of replacing it.
+// What a bounded download must be. min_bytes and max_bytes are the size the
+// caller expects (from a listing, say) and hold only for a reply that states
+// no Content-Length: at least min_bytes of body (else VXNET_ERR_SHORT) and
+// at most max_bytes (-1: no bound; past it the transfer is cut at once with
+// VXNET_ERR_TOO_LARGE). A reply that states its length is held to that
+// length instead, so a file that changed since the caller learnt its size
+// still arrives whole. room_bytes bounds every reply (-1: no bound; 0 is no
+// room at all): a stated length past it fails before any byte is written, a
+// body that grows past it is cut at once, both with VXNET_ERR_NO_ROOM, as is
+// a disk that fills. no_replace non-zero: a file that appeared under
+// local_path meanwhile is kept and the download fails with VXNET_ERR_FILE
+// instead of replacing it.
 typedef struct vxnet_download_bounds {
     int64_t min_bytes;
     int64_t max_bytes;
     int no_replace;
+    int64_t room_bytes;
 } vxnet_download_bounds;
 // vxnet_download_file_progress within bounds (NULL: none). Either way the
 // name local_path appears only once the whole file is in.

@@ -58,6 +58,19 @@ void FillSdCard(vxw::ResourceModule& m)
         {IDS_SD_PAGES_CAPPED, "Too many folders on the card: only the first %d were read."},
         {IDS_SD_PAGE_TOO_LARGE, "The card's listing of %s is too large to read."},
         {IDS_SD_FAILED_LEFT_SELECTED, "They are left selected: Download tries them again."},
+        {IDS_SD_FOLDERS_TOO_DEEP, "Folders nested too deeply were not read (%d), the first: %s"},
+        {IDS_SD_WHY_NO_ROOM, "not enough free space in %s"},
+        {IDS_SD_WHY_NO_NAME, "the card gives it no usable name"},
+        {IDS_SD_WHY_NO_FREE_NAME, "no free file name for it in %s"},
+        {IDS_SD_WHY_LARGER, "larger than the card listed it"},
+        {IDS_SD_WHY_SMALLER, "smaller than the card listed it"},
+        {IDS_SD_WHY_REFUSED, "the camera refused to send it"},
+        {IDS_SD_WHY_BROKE_OFF, "the camera's reply broke off"},
+        {IDS_SD_WHY_SILENT, "the camera stopped sending"},
+        {IDS_SD_WHY_UNREACHABLE, "the camera could not be reached"},
+        {IDS_SD_WHY_LOGIN, "the camera refused the login"},
+        {IDS_SD_WHY_NOT_WRITTEN, "it could not be written to %s"},
+        {IDS_SD_WHY_FAILED, "the download failed"},
     };
     for (const auto& [id, text] : strings)
         m.AddString(id, text);

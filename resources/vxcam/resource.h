@@ -263,6 +263,19 @@
 #define IDS_SD_PAGES_CAPPED          20397
 #define IDS_SD_PAGE_TOO_LARGE        20398
 #define IDS_SD_FAILED_LEFT_SELECTED  20399
+#define IDS_SD_FOLDERS_TOO_DEEP      20400
+#define IDS_SD_WHY_NO_ROOM           20401
+#define IDS_SD_WHY_NO_NAME           20402
+#define IDS_SD_WHY_NO_FREE_NAME      20403
+#define IDS_SD_WHY_LARGER            20404
+#define IDS_SD_WHY_SMALLER           20405
+#define IDS_SD_WHY_REFUSED           20406
+#define IDS_SD_WHY_BROKE_OFF         20407
+#define IDS_SD_WHY_SILENT            20408
+#define IDS_SD_WHY_UNREACHABLE       20409
+#define IDS_SD_WHY_LOGIN             20410
+#define IDS_SD_WHY_NOT_WRITTEN       20411
+#define IDS_SD_WHY_FAILED            20412
 // The memory-card record player and picture preview.
 #define IDD_SD_PLAY             25063
 #define IDC_PLAY_PLAY           21413

@@ -160,7 +160,8 @@ HttpReply Camera::cameraRequest(const HttpRequest& req)
         if (f.rate > 0)
             reply.rate = f.rate;
     }
-    reply.chunked = faults_.chunked();
+    // A dialect that chunks its reply itself keeps that.
+    reply.chunked = reply.chunked || faults_.chunked();
     log_.write(req.method, req.target, authName, std::to_string(reply.status));
     return reply;
 }

@@ -272,6 +272,7 @@ HttpReply SdCard::handle(const HttpRequest& req)
     std::string body;
     bool isPage = false;
     bool endless = false;
+    bool chunked = false;
     int cut = -1;
     loadMedia();
     {
@@ -300,6 +301,7 @@ HttpReply SdCard::handle(const HttpRequest& req)
                 return HttpReply::text(f->second.status, std::to_string(f->second.status) + "\r\n", "text/html");
             body = f->second.body;
             endless = f->second.endless;
+            chunked = f->second.chunked;
             cut = f->second.cut;
         }
     }
@@ -308,6 +310,7 @@ HttpReply SdCard::handle(const HttpRequest& req)
     HttpReply r;
     r.contentType = "application/octet-stream";
     r.cutAfter = cut;
+    r.chunked = chunked;
     if (endless) {
         r.body = std::move(body);
         r.endless = true;
@@ -372,6 +375,7 @@ HttpReply SdCard::control(const QueryPairs& q)
         if (!queryValue(q, "cut").empty() && !parseIntIn(queryValue(q, "cut"), 0, 1 << 30, f.cut))
             return HttpReply::text(400, "bad cut\n");
         f.endless = queryValue(q, "endless") == "1";
+        f.chunked = queryValue(q, "chunked") == "1";
         std::string media = queryValue(q, "media");
         if (media == "short") {
             if (media_.shortRecording.empty())

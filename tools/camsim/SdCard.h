@@ -48,8 +48,9 @@ private:
         Kind kind = Kind::Data;
         std::string listedSize;  // empty: the body's size in K
         bool endless = false;
-        int status = 200;  // another answers with that status and no file
-        int cut = -1;      // body bytes sent before the connection drops; -1: all
+        bool chunked = false;  // sent in chunks: no Content-Length
+        int status = 200;      // another answers with that status and no file
+        int cut = -1;          // body bytes sent before the connection drops; -1: all
     };
     void addDay(time_t day, int index);
     // Encodes (or reads from the cache) the recordings once and fills their

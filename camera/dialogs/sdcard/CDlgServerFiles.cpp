@@ -35,6 +35,54 @@ void SetPicker(CWnd* page, int id, const COleDateTime& t, const char* format)
     }
 }
 
+// A failed file's reason as the failure box gives it.
+CString FailureText(SdCardWorker::Failure why, const CString& folder)
+{
+    using F = SdCardWorker::Failure;
+    UINT id = IDS_SD_WHY_FAILED;
+    switch (why) {
+    case F::NoRoom:
+        id = IDS_SD_WHY_NO_ROOM;
+        break;
+    case F::NoName:
+        id = IDS_SD_WHY_NO_NAME;
+        break;
+    case F::NoFreeName:
+        id = IDS_SD_WHY_NO_FREE_NAME;
+        break;
+    case F::Larger:
+        id = IDS_SD_WHY_LARGER;
+        break;
+    case F::Smaller:
+        id = IDS_SD_WHY_SMALLER;
+        break;
+    case F::Refused:
+        id = IDS_SD_WHY_REFUSED;
+        break;
+    case F::BrokeOff:
+        id = IDS_SD_WHY_BROKE_OFF;
+        break;
+    case F::Silent:
+        id = IDS_SD_WHY_SILENT;
+        break;
+    case F::Unreachable:
+        id = IDS_SD_WHY_UNREACHABLE;
+        break;
+    case F::Login:
+        id = IDS_SD_WHY_LOGIN;
+        break;
+    case F::NotWritten:
+        id = IDS_SD_WHY_NOT_WRITTEN;
+        break;
+    case F::Other:
+        break;
+    }
+    CString text;
+    // The texts that name a place name the folder; the others take none.
+    text.Format(VxcamString(id), static_cast<const char*>(CSearchSDCard::ShownText(folder)));
+    return text;
+}
+
 int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM, LPARAM data)
 {
     if (msg == BFFM_INITIALIZED && data)
@@ -161,6 +209,12 @@ BOOL CDlgServerFiles::DestroyWindow()
 
 void CDlgServerFiles::EnableControls(bool bEnable)
 {
+    HWND self = GetSafeHwnd();
+    if (!bEnable) {
+        HWND focus = ::GetFocus();
+        if (focus && ::IsChild(self, focus))
+            m_hFocusBeforeJob = focus;
+    }
     for (int id : kRangeControls) {
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(bEnable);
@@ -173,6 +227,11 @@ void CDlgServerFiles::EnableControls(bool bEnable)
         w->EnableWindow(bEnable && m_list.GetSafeHwnd() && m_list.GetSelectedCount() > 0);
     if (CWnd* w = GetDlgItem(IDC_SD_STOP))
         w->EnableWindow(!bEnable);
+    if (bEnable) {
+        HWND focus = m_hFocusBeforeJob;
+        m_hFocusBeforeJob = nullptr;
+        RestoreFocus(focus);
+    }
 }
 
 void CDlgServerFiles::OnSearch()
@@ -384,6 +443,10 @@ CString CDlgServerFiles::SearchNotice(const SdCardWorker::Result& r) const
         notice.Format(VxcamString(IDS_SD_RESULTS_CAPPED), static_cast<int>(r.files.GetSize()));
     } else if (r.outcome.pagesCapped) {
         notice.Format(VxcamString(IDS_SD_PAGES_CAPPED), r.outcome.pages);
+    } else if (r.outcome.foldersTooDeep > 0) {
+        notice.Format(VxcamString(IDS_SD_FOLDERS_TOO_DEEP), r.outcome.foldersTooDeep,
+                      static_cast<const char*>(CSearchSDCard::ShownText(
+                          CString(CSearchSDCard::PercentDecoded(r.outcome.firstTooDeep.view())))));
     }
     return notice;
 }
@@ -453,8 +516,10 @@ LRESULT CDlgServerFiles::OnWorkerDone(WPARAM, LPARAM)
     CString failed;
     failed.Format(VxcamString(IDS_SD_DOWNLOAD_SOME_FAILED), r.failed, r.failed + r.downloaded);
     CString extra = "\n" + failed;
-    for (size_t i = 0; i < r.failedNames.size() && i < kNamesShown; ++i)
-        extra += "\n" + r.failedNames[i];
+    for (size_t i = 0; i < r.failedNames.size() && i < kNamesShown; ++i) {
+        SdCardWorker::Failure why = i < r.failedWhy.size() ? r.failedWhy[i] : SdCardWorker::Failure::Other;
+        extra += "\n" + r.failedNames[i] + " - " + FailureText(why, m_strFolder);
+    }
     if (r.failedNames.size() > kNamesShown)
         extra += "\n...";
     extra += "\n" + VxcamString(IDS_SD_FAILED_LEFT_SELECTED);

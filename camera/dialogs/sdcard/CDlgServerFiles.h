@@ -27,6 +27,13 @@ public:
     // A job runs, or its result is still to be shown.
     bool IsBusy() const { return m_bJobRunning || (m_worker && m_worker->Busy()); }
     CString DownloadFolder() const { return m_strFolder; }
+    // The bytes a download leaves free on the folder's disk (tests stand in
+    // a full disk by raising it).
+    void SetDownloadReserve(int64_t bytes)
+    {
+        if (m_worker)
+            m_worker->SetReserveBytes(bytes);
+    }
 
 protected:
     BOOL OnInitDialog() override;
@@ -49,6 +56,8 @@ protected:
     LRESULT OnWorkerDone(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+    // Greys the controls out while a job runs (remembering the one with the
+    // focus, which greying out moves away) and back, the focus with them.
     void EnableControls(bool bEnable);
     UINT CaptionId() const;
     CWebWatchNB* Camera() const;
@@ -66,8 +75,9 @@ protected:
     CString m_strFolder;
     CArray<STSearchFile> m_results;  // the last search's entries, as the card gave them
     std::unique_ptr<SdCardWorker> m_worker;
-    bool m_bJobRunning = false;  // a job's result is still to be taken
-    CString m_strPreviewFile;    // the fetched picture's file, removed after the preview
+    bool m_bJobRunning = false;        // a job's result is still to be taken
+    HWND m_hFocusBeforeJob = nullptr;  // the page's control a job took the focus from
+    CString m_strPreviewFile;          // the fetched picture's file, removed after the preview
     CString m_strPreviewName;
 };
 

@@ -230,7 +230,7 @@ CString CSearchSDCard::DecodeEntities(const CString& text)
 CString CSearchSDCard::ResolveLink(const CString& pagePath, const CString& link)
 {
     std::string_view raw = link.view();
-    if (raw.empty() || raw.find_first_of("?#\\") != std::string_view::npos)
+    if (raw.empty() || raw.find_first_of("?#") != std::string_view::npos)
         return CString();
     // "scheme:" before any "/" is a URL of its own; "//" names a host.
     size_t colon = raw.find(':');
@@ -238,11 +238,19 @@ CString CSearchSDCard::ResolveLink(const CString& pagePath, const CString& link)
         return CString();
     if (raw.substr(0, 2) == "//")
         return CString();
-    // Decode first: "%2e%2e" must climb no more than ".." does.
+    // Decode first: "%2e%2e" must climb no more than ".." does. A control
+    // character or a backslash may stand in a file's name (the request
+    // carries it percent-coded, the list shows it escaped), but a camera
+    // that took the backslash for a separator must not be led up a folder
+    // by it, so ".." beside a backslash is refused wherever it stands.
     std::string decoded = PercentDecoded(raw);
-    for (char ch : decoded) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f || c == '\\')
+    if (decoded.find('\0') != std::string::npos)
+        return CString();
+    for (size_t at = decoded.find(".."); at != std::string::npos; at = decoded.find("..", at + 1)) {
+        bool before = at == 0 || decoded[at - 1] == '/' || decoded[at - 1] == '\\';
+        bool after = at + 2 == decoded.size() || decoded[at + 2] == '/' || decoded[at + 2] == '\\';
+        bool backslash = (at > 0 && decoded[at - 1] == '\\') || (at + 2 < decoded.size() && decoded[at + 2] == '\\');
+        if (before && after && backslash)
             return CString();
     }
     std::string full = decoded[0] == '/' ? decoded : FolderOf(pagePath.view()) + decoded;
@@ -419,7 +427,8 @@ void ReadFolder(SearchState& s, const CString& path, int depth)
         return;
     // Too deep: this folder alone is skipped, its siblings are still read.
     if (depth > s.limits.maxDepth) {
-        ++s.outcome.foldersTooDeep;
+        if (s.outcome.foldersTooDeep++ == 0)
+            s.outcome.firstTooDeep = path;
         return;
     }
     if (s.outcome.pages >= s.limits.maxPages) {

@@ -53,6 +53,7 @@ public:
         bool capped = false;       // only the first maxResults files are kept
         bool pagesCapped = false;  // the page bound ended the search
         int foldersTooDeep = 0;    // folders past the depth bound, skipped
+        CString firstTooDeep;      // the first of them (its link)
         CString tooLarge;          // the first page over the reply bound
         bool cancelled = false;
     };
@@ -79,8 +80,9 @@ public:
 
     // The link of a row on the page at pagePath as a normalised absolute
     // path ("/sd/a/b"), with a final "/" kept; empty when it carries a
-    // scheme, a host, a query, a backslash or a control character, or climbs
-    // above the root.
+    // scheme, a host, a query or a NUL, a ".." beside a backslash, or climbs
+    // above the root. Other control characters and backslashes are a name's
+    // own: they travel percent-coded.
     static CString ResolveLink(const CString& pagePath, const CString& link);
     // "&amp;", "&lt;", "&gt;", "&quot;", "&#39;", "&nbsp;" and numeric
     // references; anything else stays as written.

@@ -38,11 +38,12 @@ public:
     }
     // The file onto localFile within the bounds; the name appears only once
     // the file is whole, and (unless bReplace) never over one that is there.
-    bool DownloadWithin(const CString& remote, const CString& localFile, int nTimeoutMs, const sdcard::SizeBounds& b,
-                        bool bReplace, vxnet_progress_callback progress, void* user)
+    // The vxnet result, 0 on success.
+    int DownloadWithin(const CString& remote, const CString& localFile, int nTimeoutMs, const sdcard::SizeBounds& b,
+                       bool bReplace, vxnet_progress_callback progress, void* user)
     {
         vx_log(VX_LOG_INFO, "download start %s", static_cast<const char*>(Masked(remote)));
-        vxnet_download_bounds bounds{b.minBytes, b.maxBytes, bReplace ? 0 : 1};
+        vxnet_download_bounds bounds{b.minBytes, b.maxBytes, bReplace ? 0 : 1, b.roomBytes};
         int rc = VXNET_ERR_BAD_ARG;
         {
             CSectionLock session(m_csSession);
@@ -50,7 +51,7 @@ public:
                 rc = vxnet_download_file_bounded(m_hSession, remote, localFile, nTimeoutMs, &bounds, progress, user);
         }
         vx_log(VX_LOG_INFO, "download end %d-%s", rc, static_cast<const char*>(localFile));
-        return rc == 0;
+        return rc;
     }
 
 private:
@@ -69,6 +70,32 @@ struct FileProgress {
 };
 
 }  // namespace
+
+SdCardWorker::Failure SdCardWorker::FailureOf(int vxnetCode)
+{
+    switch (vxnetCode) {
+    case VXNET_ERR_NO_ROOM:
+        return Failure::NoRoom;
+    case VXNET_ERR_TOO_LARGE:
+        return Failure::Larger;
+    case VXNET_ERR_SHORT:
+        return Failure::Smaller;
+    case VXNET_ERR_HTTP:
+        return Failure::Refused;
+    case VXNET_ERR_PROTOCOL:
+        return Failure::BrokeOff;
+    case VXNET_ERR_TIMEOUT:
+        return Failure::Silent;
+    case VXNET_ERR_CONNECT:
+        return Failure::Unreachable;
+    case VXNET_ERR_AUTH:
+        return Failure::Login;
+    case VXNET_ERR_FILE:
+        return Failure::NotWritten;
+    default:
+        return Failure::Other;
+    }
+}
 
 SdCardWorker::SdCardWorker(HWND notify) : m_hNotify(notify), m_nReserveBytes(sdcard::kReserveBytes) {}
 
@@ -236,24 +263,31 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
         status.Format(statusFormat, i + 1, count);
         SetStatus(status);
         const Row& row = rows[static_cast<size_t>(i)];
-        const CString shown = CSearchSDCard::ShownText(row.strName);
+        // A row without a name is named by its link in the failure box.
+        const CString shown = CSearchSDCard::ShownText(
+            row.strName.IsEmpty() ? CString(CSearchSDCard::PercentDecoded(row.strLink.view())) : row.strName);
         CString name = sdcard::LocalName(row.strName, row.strLink);
         CString local = name.IsEmpty() || row.strLink.IsEmpty() ? CString() : sdcard::FreeLocalPath(folder, name);
         bool ok = false;
+        Failure why = Failure::Other;
         if (local.IsEmpty()) {
             vx_log(VX_LOG_TRACE, "get file error");
+            why = name.IsEmpty() || row.strLink.IsEmpty() ? Failure::NoName : Failure::NoFreeName;
         } else {
             FileProgress progress{this, status};
             sdcard::SizeBounds bounds = sdcard::DownloadBounds(row.strSize, sdcard::FreeBytes(folder), m_nReserveBytes);
-            ok = m_pCamera->DownloadWithin(row.strLink, local, nTimeoutMs, bounds, false, &SdCardWorker::OnFileProgress,
-                                           &progress);
+            int rc = m_pCamera->DownloadWithin(row.strLink, local, nTimeoutMs, bounds, false,
+                                               &SdCardWorker::OnFileProgress, &progress);
+            ok = rc == 0;
+            why = FailureOf(rc);
         }
         vx_log(VX_LOG_TRACE, ok ? "download ok %s" : "download error %s", static_cast<const char*>(shown));
         if (ok) {
             ++r.downloaded;
         } else {
             ++r.failed;
-            r.failedNames.push_back(shown);
+            r.failedNames.push_back(shown.IsEmpty() ? CString("?") : shown);
+            r.failedWhy.push_back(why);
             r.failedRows.push_back(row.nListRow);
         }
         if (m_bStop)
@@ -297,7 +331,7 @@ void SdCardWorker::RunFetch(Row row, CString localFile, int nTimeoutMs)
         CString folder = localFile.Left(localFile.ReverseFind('/') + 1);
         sdcard::SizeBounds bounds = sdcard::DownloadBounds(row.strSize, sdcard::FreeBytes(folder), m_nReserveBytes);
         // The preview's file is the page's own: the picture replaces it when whole.
-        r.fetched = m_pCamera->DownloadWithin(row.strLink, localFile, nTimeoutMs, bounds, true, nullptr, nullptr);
+        r.fetched = m_pCamera->DownloadWithin(row.strLink, localFile, nTimeoutMs, bounds, true, nullptr, nullptr) == 0;
     }
     vx_log(VX_LOG_TRACE, r.fetched ? "preview download ok %s" : "preview download error %s",
            static_cast<const char*>(row.strName));

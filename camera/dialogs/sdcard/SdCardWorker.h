@@ -36,9 +36,27 @@ public:
     struct Row {
         CString strLink;  // the request path
         CString strName;  // as the card gives it (not the shown text)
-        CString strSize;  // the listing's size text: the download's bound
+        CString strSize;  // the listing's size text: the bound when the camera states no length
         int nListRow = -1;  // where the page shows it
     };
+    // Why a file did not arrive; the page says it in its own words.
+    enum class Failure {
+        Other,
+        NoName,      // neither the name nor the link gives a file name
+        NoFreeName,  // every numbered name is taken, or the folder is gone
+        NoRoom,      // the file does not fit the free space less the reserve
+        Larger,      // no length from the camera, and more than listed
+        Smaller,     // no length from the camera, and less than listed
+        Refused,     // an HTTP error status
+        BrokeOff,    // the reply ended before its length, or was malformed
+        Silent,      // the camera stopped sending
+        Unreachable,
+        Login,
+        NotWritten,  // the local file could not be written
+    };
+    // The failure a download result (a vxnet code) stands for.
+    static Failure FailureOf(int vxnetCode);
+
     struct Result {
         bool search = false;
         bool connected = false;      // the private camera logged in
@@ -47,7 +65,8 @@ public:
         CSearchSDCard::Outcome outcome;
         int downloaded = 0;  // download: files that arrived
         int failed = 0;
-        std::vector<CString> failedNames;  // as the list shows them
+        std::vector<CString> failedNames;  // as the list shows them, never empty
+        std::vector<Failure> failedWhy;    // one for each name
         std::vector<int> failedRows;       // their rows' nListRow
         bool fetch = false;                // a picture for the preview
         bool fetched = false;              // ... arrived whole in its file

@@ -64,6 +64,15 @@ CString LocalName(const CString& strName, const CString& strLink)
     std::string name = LastComponent(strName.view());
     if (!Usable(name))
         name = LastComponent(CSearchSDCard::PercentDecoded(strLink.view()));
+    if (!Usable(name)) {
+        // The camera's own name holds a control character or a backslash:
+        // the file lands under it with those as "_".
+        for (char& ch : name) {
+            unsigned char c = static_cast<unsigned char>(ch);
+            if (c < 0x20 || c == 0x7f || c == '\\')
+                ch = '_';
+        }
+    }
     if (!Usable(name))
         return CString();
     return CString(Capped(name));
@@ -137,10 +146,8 @@ SizeBounds DownloadBounds(const CString& strSize, int64_t freeBytes, int64_t res
         b.minBytes = std::max<int64_t>(0, listed - slack);
         b.maxBytes = listed + slack;
     }
-    if (freeBytes >= 0) {
-        int64_t room = std::max<int64_t>(0, freeBytes - reserveBytes);
-        b.maxBytes = b.maxBytes < 0 ? room : std::min(b.maxBytes, room);
-    }
+    if (freeBytes >= 0)
+        b.roomBytes = std::max<int64_t>(0, freeBytes - reserveBytes);
     return b;
 }
 

@@ -129,8 +129,15 @@ TEST(SearchSDCard, ResolveLinkTable)
         {"javascript:alert(1)", ""},
         {"/cgi-bin/hi3510/param.cgi?cmd=sysreboot", ""},
         {"a#frag", ""},
-        {"a\\b", ""},
-        {"a%0d%0ab", ""},
+        // A name's own backslash or control character travels coded; a ".."
+        // beside a backslash, or a NUL, is refused.
+        {"a\\b", "/sd/20261210/a%5Cb"},
+        {"a%0d%0ab", "/sd/20261210/a%0D%0Ab"},
+        {"..\\x", ""},
+        {"a\\..\\..\\x", ""},
+        {"a%5C..", ""},
+        {"a..%5Cb", "/sd/20261210/a..%5Cb"},
+        {"a%00b", ""},
         {"a b.avi", "/sd/20261210/a%20b.avi"},
         {"a%20b.avi", "/sd/20261210/a%20b.avi"},
         {"dir//sub/", "/sd/20261210/dir/sub/"},
@@ -341,29 +348,30 @@ TEST(SdLocalFile, DownloadsAreBoundByTheListedSizeAndTheFreeRoom)
         const char* size;
         int64_t freeBytes;
         int64_t reserve;
-        int64_t min, max;
+        int64_t min, max, room;
     };
     const int64_t K = 1024, M = 1024 * 1024;
     const Case cases[] = {
         // One unit of the last digit either way, and 1 %.
-        {"1000K", -1, 0, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K},
-        {"1.5M", -1, 0, 1572864 - 104857 - 15728, 1572864 + 104857 + 15728},
-        {"512", -1, 0, 511 - 5, 512 + 1 + 5},
-        {"0K", -1, 0, 0, K},
-        {" 12kb ", -1, 0, 12 * K - K - 122, 12 * K + K + 122},
-        // The free room less the reserve bounds as well.
-        {"1000K", 600 * M, 500 * M, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K},
-        {"1000K", 500 * M + 100 * K, 500 * M, 1000 * K - K - 10 * K, 100 * K},
-        {"1000K", 100 * M, 500 * M, 1000 * K - K - 10 * K, 0},
+        {"1000K", -1, 0, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K, -1},
+        {"1.5M", -1, 0, 1572864 - 104857 - 15728, 1572864 + 104857 + 15728, -1},
+        {"512", -1, 0, 511 - 5, 512 + 1 + 5, -1},
+        {"0K", -1, 0, 0, K, -1},
+        {" 12kb ", -1, 0, 12 * K - K - 122, 12 * K + K + 122, -1},
+        // The room is the free bytes less the reserve, apart from the listing.
+        {"1000K", 600 * M, 500 * M, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K, 100 * M},
+        {"1000K", 500 * M + 100 * K, 500 * M, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K, 100 * K},
+        {"1000K", 100 * M, 500 * M, 1000 * K - K - 10 * K, 1000 * K + K + 10 * K, 0},
         // No size: only the room.
-        {"-", 600 * M, 500 * M, 0, 100 * M},
-        {"1000X", -1, 0, 0, -1},
-        {"", -1, 0, 0, -1},
+        {"-", 600 * M, 500 * M, 0, -1, 100 * M},
+        {"1000X", -1, 0, 0, -1, -1},
+        {"", -1, 0, 0, -1, -1},
     };
     for (const Case& c : cases) {
         sdcard::SizeBounds b = sdcard::DownloadBounds(c.size, c.freeBytes, c.reserve);
         EXPECT_EQ(b.minBytes, c.min) << c.size << " " << c.freeBytes;
         EXPECT_EQ(b.maxBytes, c.max) << c.size << " " << c.freeBytes;
+        EXPECT_EQ(b.roomBytes, c.room) << c.size << " " << c.freeBytes;
     }
 }
 
@@ -401,7 +409,8 @@ TEST(SdLocalFile, NamesTakeTheLastComponentOnly)
          "b",
          "/sd/x", "x"},
         {"bad\x1b[2J.avi", "/sd/d/REC%20SPACE.avi", "REC SPACE.avi"},
-        {"a\nb", "/sd/d/a%0Ab.avi", ""},
+        // Neither usable: the control characters become "_".
+        {"a\nb", "/sd/d/a%0Ab.avi", "a_b.avi"},
         {"dir/", "/sd/dir/", "dir"},
     };
     for (const Case& c : cases)

@@ -6,6 +6,7 @@
 #include "camera/dialogs/DialogTestMain.h"
 #include "camera/dialogs/SetupDlgHarness.h"
 #include "camera/dialogs/sdcard/CDlgServerFiles.h"
+#include "camera/dialogs/sdcard/SdLocalFile.h"
 #include "camera/dialogs/vxcam_interface.h"
 #include "camera/dialogs/window/CCameraSetupDlg.h"
 #include "camera/session/CWebWatchNB.h"
@@ -219,8 +220,8 @@ TEST(SdCardPages, SearchListsTheDaysRecordingsAndDownloadsThem)
     ASSERT_TRUE(f.Idle());
     ASSERT_TRUE(WaitFor([&] { return !boxes.calls.empty(); }));
     EXPECT_EQ(boxes.calls.back().text,
-              "Download the selected files finished.\n1 of 3 files could not be downloaded:\nREC_101559.avi\n"
-              "They are left selected: Download tries them again.");
+              "Download the selected files finished.\n1 of 3 files could not be downloaded:\n"
+              "REC_101559.avi - the camera's reply broke off\nThey are left selected: Download tries them again.");
     EXPECT_EQ(boxes.calls.back().caption, "Record Query");
     EXPECT_EQ(boxes.calls.back().type & MB_ICONMASK, UINT(MB_ICONWARNING));
     EXPECT_EQ(FilesIn(f.downloads.path()), (std::set<std::string>{"REC_100000.avi", "REC_101600.avi"}));
@@ -262,19 +263,29 @@ TEST(SdCardPages, FailedDownloadsAreCountedNamedAndLeaveNoFile)
     Fixture f;
     ASSERT_TRUE(f.cam.ok()) << f.cam.error();
     const std::string today(COleDateTime::GetCurrentTime().Format("/sd/%Y%m%d/record000/").view());
-    // The card's files, each with its own fault.
-    const std::pair<std::string, std::string> cases[] = {
-        {"cut.avi", "size=400000&cut=2000"},
-        {"gone.avi", "size=4000&status=404"},
-        {"moved.avi", "size=4000&status=302"},
-        // A body that never ends is cut at the listed size's bound.
-        {"endless.avi", "size=65536&listed=1000K&endless=1"},
-        // A body much shorter than the listing says is no file.
-        {"short.avi", "size=500&listed=1000K"},
-        {"fine.avi", "size=3000"},
+    // The card's files, each with its own fault, and what the box says of it.
+    struct Case {
+        std::string name, file;
+        const char* why;  // nullptr: it arrives
     };
-    for (const auto& [name, file] : cases)
-        ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + name + "&" + file), "ok\n") << name;
+    const Case cases[] = {
+        {"cut.avi", "size=400000&cut=2000", "the camera's reply broke off"},
+        {"gone.avi", "size=4000&status=404", "the camera refused to send it"},
+        {"moved.avi", "size=4000&status=302", "the camera refused to send it"},
+        // Without a length of the camera's own the listing bounds the file:
+        // a body that never ends is cut at the listed size's bound, and one
+        // much shorter or longer than listed is no file.
+        {"endless.avi", "size=65536&listed=1000K&endless=1", "larger than the card listed it"},
+        {"short.avi", "size=500&listed=1000K&chunked=1", "smaller than the card listed it"},
+        {"longer.avi", "size=300000&listed=100K&chunked=1", "larger than the card listed it"},
+        // A file that grew after the listing, or shrank, with its length:
+        // the camera's length holds.
+        {"grown.avi", "size=300000&listed=100K", nullptr},
+        {"shrunk.avi", "size=500&listed=1000K", nullptr},
+        {"fine.avi", "size=3000", nullptr},
+    };
+    for (const Case& c : cases)
+        ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + c.name + "&" + c.file), "ok\n") << c.name;
     // Part files a killed run left behind go when the page starts; one that
     // a running download holds stays.
     const fs::path stale = fs::path(f.downloads.path()) / "old.avi.part-0123abcd";
@@ -292,9 +303,9 @@ TEST(SdCardPages, FailedDownloadsAreCountedNamedAndLeaveNoFile)
 
     ASSERT_TRUE(f.Search());
     std::vector<int> rows;
-    for (const auto& c : cases) {
-        rows.push_back(f.RowOf(c.first));
-        ASSERT_GE(rows.back(), 0) << c.first;
+    for (const Case& c : cases) {
+        rows.push_back(f.RowOf(c.name));
+        ASSERT_GE(rows.back(), 0) << c.name;
     }
     f.Select(rows);
     auto t0 = std::chrono::steady_clock::now();
@@ -303,16 +314,47 @@ TEST(SdCardPages, FailedDownloadsAreCountedNamedAndLeaveNoFile)
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 20.0);
     ASSERT_TRUE(WaitFor([&] { return !boxes.calls.empty(); }));
     const std::string text = boxes.calls.back().text;
-    EXPECT_EQ(text.rfind("Download the selected files finished.\n5 of 6 files could not be downloaded:\n", 0), 0u)
+    EXPECT_EQ(text.rfind("Download the selected files finished.\n6 of 9 files could not be downloaded:\n", 0), 0u)
         << text;
-    for (const char* name : {"cut.avi", "gone.avi", "moved.avi", "endless.avi", "short.avi"})
-        EXPECT_NE(text.find(name), std::string::npos) << name;
+    std::set<std::string> arrived;
+    for (const Case& c : cases) {
+        if (c.why)
+            EXPECT_NE(text.find("\n" + c.name + " - " + c.why + "\n"), std::string::npos) << c.name << "\n" << text;
+        else
+            arrived.insert(c.name);
+    }
     EXPECT_EQ(boxes.calls.back().type & MB_ICONMASK, UINT(MB_ICONWARNING));
     // Nothing under a final name but the whole file, no part left.
-    EXPECT_EQ(FilesIn(f.downloads.path()), (std::set<std::string>{"fine.avi"}));
+    EXPECT_EQ(FilesIn(f.downloads.path()), arrived);
+    for (const std::string& name : arrived)
+        EXPECT_EQ(ReadFile(fs::path(f.downloads.path()) / name), Fetch(f.cam, today + name)) << name;
+
+    // A disk without the room for a file's length: that file fails for it,
+    // before a byte is written.
+    f.files->SetDownloadReserve(sdcard::FreeBytes(f.downloads.path().c_str()) + (int64_t(100) << 20));
+    f.Select({f.RowOf("fine.avi")});
+    f.Click(IDC_SD_DOWNLOAD);
+    ASSERT_TRUE(f.Idle());
+    ASSERT_TRUE(WaitFor([&] { return boxes.calls.size() == 2; }));
+    EXPECT_EQ(boxes.calls.back().text, "Download the selected files finished.\n1 of 1 files could not be downloaded:\n"
+                                       "fine.avi - not enough free space in "
+                                           + f.downloads.path()
+                                           + "\nThey are left selected: Download tries them again.");
+    EXPECT_EQ(FilesIn(f.downloads.path()), arrived);
 }
 
-TEST(SdCardPages, NamesWithControlCharactersShowEscapedAndLandByTheirLink)
+// A listing row of today's date (the search's default range).
+std::string TodayRow(const std::string& link, const std::string& name, const std::string& size)
+{
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::string date = std::string(now.Format("%d-").view()) + months[now.GetMonth() - 1]
+                       + std::string(now.Format("-%Y 00:00:01").view());
+    return "<tr><td><a href=\"" + link + "\">" + name + "</a></td><td>&nbsp;" + date + "</td><td>&nbsp;&nbsp;" + size
+           + "</td></tr>";
+}
+
+TEST(SdCardPages, NamesWithControlCharactersOrBackslashesAreListedEscapedAndLand)
 {
     Boxes boxes;
     Fixture f;
@@ -321,17 +363,53 @@ TEST(SdCardPages, NamesWithControlCharactersShowEscapedAndLandByTheirLink)
     // Listed as "a<LF>b.avi" and "<ESC>[2J.avi", kept as plain files.
     ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "lf.avi&size=100&name=a%0Ab.avi"), "ok\n");
     ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "esc.avi&size=100&name=%1B%5B2J.avi"), "ok\n");
+    // Files whose own names hold a control character or a backslash.
+    ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "ctl%01x.avi&size=100"), "ok\n");
+    ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "back%5Cslash.avi&size=100"), "ok\n");
     ASSERT_TRUE(f.Open());
     ASSERT_TRUE(f.Search());
     const int lf = f.RowOf("a\\nb.avi"), esc = f.RowOf("\\x1B[2J.avi");
+    const int ctl = f.RowOf("ctl\\x01x.avi"), back = f.RowOf("back\\slash.avi");
     ASSERT_GE(lf, 0);
     ASSERT_GE(esc, 0);
-    f.Select({lf, esc});
+    ASSERT_GE(ctl, 0) << "a name with a control character is listed";
+    ASSERT_GE(back, 0) << "a name with a backslash is listed";
+    f.Select({lf, esc, ctl, back});
     f.Click(IDC_SD_DOWNLOAD);
     ASSERT_TRUE(f.Idle());
     ASSERT_TRUE(WaitFor([&] { return !boxes.calls.empty(); }));
     EXPECT_EQ(boxes.calls.back().text, "Download the selected files finished.");
-    EXPECT_EQ(FilesIn(f.downloads.path()), (std::set<std::string>{"lf.avi", "esc.avi"}));
+    // The control character becomes "_"; of a backslash's name the part
+    // behind it is the file's.
+    EXPECT_EQ(FilesIn(f.downloads.path()), (std::set<std::string>{"lf.avi", "esc.avi", "ctl_x.avi", "slash.avi"}));
+    EXPECT_EQ(ReadFile(fs::path(f.downloads.path()) / "ctl_x.avi"), Fetch(f.cam, today + "ctl%01x.avi"));
+    EXPECT_EQ(ReadFile(fs::path(f.downloads.path()) / "slash.avi"), Fetch(f.cam, today + "back%5Cslash.avi"));
+}
+
+TEST(SdCardPages, AFailedRowWithoutANameIsNamedByItsLink)
+{
+    Boxes boxes;
+    Fixture f;
+    ASSERT_TRUE(f.cam.ok()) << f.cam.error();
+    const std::string today(COleDateTime::GetCurrentTime().Format("/sd/%Y%m%d/").view());
+    ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "x/here.avi&size=100"), "ok\n");
+    std::string markup = TodayRow(today + "x/gone.avi", "", "1K") + TodayRow(today + "x/here.avi", "here.avi", "1K");
+    char* esc = curl_easy_escape(nullptr, markup.c_str(), static_cast<int>(markup.size()));
+    ASSERT_FALSE(f.cam.get("/camsim/sd?page=" + today + "x/&markup=" + esc).empty());
+    curl_free(esc);
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Search());
+    const int nameless = f.RowOf(""), here = f.RowOf("here.avi");
+    ASSERT_GE(nameless, 0);
+    ASSERT_GE(here, 0);
+    f.Select({nameless, here});
+    f.Click(IDC_SD_DOWNLOAD);
+    ASSERT_TRUE(f.Idle());
+    ASSERT_TRUE(WaitFor([&] { return !boxes.calls.empty(); }));
+    EXPECT_EQ(boxes.calls.back().text, "Download the selected files finished.\n1 of 2 files could not be downloaded:\n"
+                                           + today
+                                           + "x/gone.avi - the camera refused to send it\n"
+                                             "They are left selected: Download tries them again.");
 }
 
 TEST(SdCardPages, TooDeepAFolderIsSkippedAloneAndAPageTooLargeIsNamed)
@@ -350,7 +428,9 @@ TEST(SdCardPages, TooDeepAFolderIsSkippedAloneAndAPageTooLargeIsNamed)
     EXPECT_NE(std::find(names.begin(), names.end(), "after.avi"), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "deep.avi"), names.end());
     EXPECT_EQ(f.List().GetItemCount(), 6);  // and the day's five recordings
-    EXPECT_EQ(ItemText(f.files, IDC_SD_STATUS), "");
+    // The folder skipped is named.
+    EXPECT_EQ(ItemText(f.files, IDC_SD_STATUS),
+              "Folders nested too deeply were not read (1), the first: " + today + "a/b/c/d/e/f/");
 
     // A listing over the reply bound says so, and the rest is listed.
     ASSERT_FALSE(f.cam.get("/camsim/sd?page=" + today + "huge/&rows=200000").empty());
