@@ -5,6 +5,7 @@
 #include "resources/vxcam/resource.h"
 #include "utility/vx_log.h"
 
+#include <algorithm>
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CDlgSysLog, CSettingsPage)
@@ -41,8 +42,33 @@ void CDlgSysLog::ShowLoaded(const CString& reply)
     m_lines = syslog_form::SplitLog(reply);
     if (auto* list = static_cast<CListCtrl*>(GetDlgItem(IDC_LOG_LIST))) {
         list->SetItemCount(static_cast<int>(m_lines.size()));
+        FitTimeColumn(*list);
         list->Invalidate();
     }
+}
+
+void CDlgSysLog::FitTimeColumn(CListCtrl& list)
+{
+    // The column's 120 pixels hold no whole "YYYY-MM-DD hh:mm:ss" in the
+    // list's font. Only widened, never narrowed below what it is, and never
+    // past a bound a broken line could push it to; the first rows stand for
+    // the rest, which the camera writes alike.
+    constexpr int kMargin = 16;  // the cell's own margins and grid line
+    constexpr int kMaxWidth = 320;
+    constexpr size_t kRowsMeasured = 500;
+    CClientDC dc(&list);
+    CFont* font = list.GetFont();
+    CFont* previous = font ? dc.SelectObject(font) : nullptr;
+    int widest = 0;
+    for (size_t i = 0; i < m_lines.size() && i < kRowsMeasured; ++i) {
+        std::string time = syslog_form::CellText(m_lines[i], static_cast<int>(i), 1);
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(time.c_str(), static_cast<int>(time.size())).cx));
+    }
+    if (previous)
+        dc.SelectObject(previous);
+    int width = std::min(widest + kMargin, kMaxWidth);
+    if (widest > 0 && width > list.GetColumnWidth(1))
+        list.SetColumnWidth(1, width);
 }
 
 bool CDlgSysLog::JobDone(Request kind, const RequestJob& job)

@@ -26,6 +26,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Widens the time column to the times listed, so none is cut short.
+    void FitTimeColumn(CListCtrl& list);
+
     enum class Step { Fetch, Reset };
     Step m_step = Step::Fetch;
     std::vector<std::string> m_lines;

@@ -182,6 +182,8 @@ void CDlgUpgrade::Upload(const CString& strPath)
     // The link check would find the camera gone while it restarts and
     // reconnect in the middle of the transfer.
     m_pOwner->StopWatchdog();
+    CString status;
+    m_pOwner->GetDlgItemText(IDC_SETUP_STATUS, status);
     m_pOwner->SetDlgItemText(IDC_SETUP_STATUS, VxcamString(IDS_UPGRADE_STATUS));
     const STWatchCameraInfo& info = m_pOwner->CameraInfo();
     vx_log(4, "CDlgUpgrade::Upload to %s:%d", info.strIP.GetString(), info.nHttpPort);
@@ -204,6 +206,9 @@ void CDlgUpgrade::Upload(const CString& strPath)
     // The window may have been closed meanwhile: then the page is gone.
     if (alive.expired())
         return;
+    // The upgrade is over either way: the link's state shows again, and the
+    // watchdog corrects it once it has tested the link.
+    m_pOwner->SetDlgItemText(IDC_SETUP_STATUS, status);
     m_pOwner->StartWatchdog();
     if (ok)
         ShowInfo(IDS_UPGRADE_DONE);

@@ -152,7 +152,9 @@ UploadRequest MakeUploadRequest(const CString& strUser, const CString& strSecret
 int64_t UploadDeadlineMs(int64_t bytes, const UploadOptions& o)
 {
     const int64_t rate = std::max<int64_t>(1, o.minBytesPerSecond);
-    return std::max<int64_t>(o.idleMs, bytes / rate * 1000 + bytes % rate * 1000 / rate);
+    // The transfer at the slowest rate, then the silence the camera may keep
+    // while it writes its flash before it answers.
+    return bytes / rate * 1000 + bytes % rate * 1000 / rate + std::max(0, o.idleMs);
 }
 
 bool UploadSucceeded(const std::string& reply)

@@ -9,8 +9,9 @@
 // camera took (bytes written less those still queued on the socket), not
 // what the kernel was handed: a camera that takes nothing for `idleMs` ends
 // the upload as a failure, and so does one that is still not done when the
-// whole upload's deadline (its size at `minBytesPerSecond`, never less than
-// `idleMs`) has passed. The account travels as Basic authorization, never
+// whole upload's deadline (its size at `minBytesPerSecond`, then `idleMs` of
+// silence while the camera writes its flash after the last byte) has
+// passed. The account travels as Basic authorization, never
 // in a log line.
 //
 // Threads: any (the progress dialog's worker); no shared state.

@@ -14,11 +14,14 @@
 #include "camera/session/CWebWatchNB.h"
 #include "platform/ui/ShellTestHooks.h"
 #include "platform/ui/TestHooks.h"
+#include "platform/ui/WindowRegistry_p.h"
 #include "resources/vxcam/resource.h"
 #include "support/CamsimProcess.h"
 #include "support/LogCapture.h"
 #include "utility/vx_log.h"
 
+#include <QAbstractItemView>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -462,6 +465,15 @@ TEST(SystemLogPage, ListsTheCameraLogAndResetEmptiesIt)
     EXPECT_EQ(time[7], '-');
     EXPECT_EQ(std::string(list->GetItemText(0, 2).GetString()), "system start");
     EXPECT_EQ(std::string(list->GetItemText(0, 0).GetString()), "1");
+    // The whole time shows: the column holds the text in the list's font
+    // with the cell's margins, so nothing is cut to "...".
+    QWidget* w = vxw::WidgetOf(list->GetSafeHwnd());
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    if (!view && w)
+        view = w->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    EXPECT_GE(list->GetColumnWidth(1), view->fontMetrics().horizontalAdvance(QString::fromStdString(time)) + margins);
 
     s.boxes.answer = IDYES;
     Click(log, IDC_LOG_RESET);

@@ -337,6 +337,8 @@ TEST(UpgradePage, AnUpgradeRestartsTheCameraAndRefreshShowsTheNewVersion)
     done = s.boxes.Next();
     EXPECT_EQ(done.caption, "Firmware Upgrade");
     EXPECT_EQ(done.text, "Firmware upgraded successfully.");
+    // The upgrade is over: the status shows the link again, not the upgrade.
+    EXPECT_EQ(ItemText(s.dlg, IDC_SETUP_STATUS), "Connected");
 
     // The camera restarts with the package's version; the window's link
     // check finds it again.

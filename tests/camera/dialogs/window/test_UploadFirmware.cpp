@@ -401,19 +401,43 @@ TEST(ProgressDialogUpload, ACameraThatTricklesFailsAtTheUploadsDeadline)
     ASSERT_TRUE(cam.ok()) << cam.error();
     // It keeps taking bytes (a window's worth every three seconds or so),
     // so it is never silent for the five seconds allowed here, but at 40 kB
-    // a second it would need about ten: the deadline, made six seconds
-    // here, comes first.
+    // a second it would need about ten: the deadline, made two seconds of
+    // transfer and the five of silence here, comes first.
     ASSERT_FALSE(cam.fault("match=upgrade&rate=40000").empty());
     CProgressDlg dlg(nullptr);
     SetUpload(dlg, big, cam, 150);
     dlg.m_nUploadIdleMs = 5000;
-    dlg.m_nUploadMinBytesPerSecond = whole / 6;
+    dlg.m_nUploadMinBytesPerSecond = whole / 2;
     ModalRun r = RunUpload(dlg);
     EXPECT_EQ(r.result, IDOK);
     EXPECT_EQ(dlg.m_strResult, "Error");
-    EXPECT_GE(r.seconds, 5.8);
+    EXPECT_GE(r.seconds, 6.8);
     EXPECT_LT(r.seconds, 9.5);
     EXPECT_LT(UpgradeBytes(cam), whole);
+}
+
+TEST(ProgressDialogUpload, TheCameraMayWriteItsFlashInSilenceAfterASlowTransfer)
+{
+    vxtest::TempDir dir("vx-upload");
+    std::string big = MakePackage(dir, "CAMXA1-N", "V19.2.0.1", 400000);
+    const long long whole = AnnouncedLength(big);
+    CamsimProcess cam({"--no-rtsp", "--reboot-seconds", "1"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    // The camera reads the package in about three seconds, then keeps
+    // silent three more while it writes its flash. Allowed here: four
+    // seconds of transfer and five of silence; the answer at about six
+    // seconds is within both.
+    ASSERT_FALSE(cam.fault("match=upgrade&rate=130000&delay=3000").empty());
+    CProgressDlg dlg(nullptr);
+    SetUpload(dlg, big, cam, 2);
+    dlg.m_nUploadIdleMs = 5000;
+    dlg.m_nUploadMinBytesPerSecond = whole / 4;
+    EXPECT_EQ(UploadDeadlineMs(whole, UploadOptions{5000, 10000, whole / 4}), 9000);
+    ModalRun r = RunUpload(dlg);
+    EXPECT_EQ(r.result, IDOK);
+    EXPECT_TRUE(dlg.m_strResult.IsEmpty()) << dlg.m_strResult.GetString();
+    EXPECT_GE(r.seconds, 5.0);
+    EXPECT_EQ(UpgradeBytes(cam), whole);
 }
 
 TEST(ProgressDialogUpload, ARefusedPackageEndsAtOnceWithError)
