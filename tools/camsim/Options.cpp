@@ -229,9 +229,10 @@ Control (not logged, no authentication), on the HTTP port:
       page=PATH/&markup=TEXT   the page's markup, verbatim
       page=PATH/&rows=N        a page of N file rows
       file=PATH&size=N[&time=YYYYMMDDhhmmss][&name=LISTED NAME]  a file
-                  of bytes seeded by PATH; &fill=TEXT: TEXT over and over
-        also listed=SIZE (the listing's size text), status=N, cut=N,
-        endless=1 (no length, sent again and again), chunked=1 (no length)
+                  of bytes seeded by PATH; &fill=TEXT: TEXT over and over;
+                  &listed=SIZE: the listing's size text; &status=N; &cut=N;
+                  &endless=1: no length, sent again and again; &chunked=1:
+                  no length, sent in chunks
       The card's recordings play (AVI: H.264 and G.711 A-law, 6 s; one of
       36:40 a day back); they are encoded on first use and kept in
       $TMPDIR/camsim-sdmedia-*/.
