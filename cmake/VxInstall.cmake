@@ -9,6 +9,8 @@
 #   libexec/vxkst-hd/vxkst-mdbread    the legacy-import helper
 #   share/vxkst-hd/                   what a new program folder starts with
 #   share/applications/vxkst-hd.desktop, share/icons/hicolor/NxN/apps/
+#   share/doc/vxkst-hd/               copyright and changelog.gz, as every
+#                                     Debian package of a program has them
 set(VX_PACKAGE vxkst-hd)
 set(VX_PRIVATE_LIBDIR lib/${VX_PACKAGE})
 set(VX_HELPERDIR libexec/${VX_PACKAGE})
@@ -23,6 +25,19 @@ install(TARGETS VXKST-HD RUNTIME DESTINATION bin)
 install(TARGETS ${VX_INSTALLED_LIBRARIES} LIBRARY DESTINATION ${VX_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(TARGETS vxkst-mdbread RUNTIME DESTINATION ${VX_HELPERDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/recorder/config/vxkstskin.ini DESTINATION ${VX_SHAREDIR}/config)
+
+# The package's documents. The changelog is compressed as Debian's tools do
+# it (-n: no name or time stamp inside, so the same text gives the same file).
+set(VX_DOCDIR share/doc/${VX_PACKAGE})
+set(VX_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${VX_CHANGELOG_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/recorder/package/changelog ${VX_CHANGELOG_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/recorder/package/changelog
+  COMMENT "Compressing the package's changelog"
+  VERBATIM)
+add_custom_target(vxkst_changelog ALL DEPENDS ${VX_CHANGELOG_GZ})
+install(FILES ${PROJECT_SOURCE_DIR}/recorder/package/copyright ${VX_CHANGELOG_GZ} DESTINATION ${VX_DOCDIR})
 
 # The desktop entry names the program by its installed path, which is known
 # only when installing (cmake --install --prefix, or the package's /usr). It

@@ -304,7 +304,8 @@ TEST(Install, InstalledProgramKeepsItsDataInTheUsersFolderAndRecords)
     const std::string program = prefix + "/bin/VXKST-HD";
     for (const char* f : {"bin/VXKST-HD", "lib/vxkst-hd/libVXKSTRes.so", "lib/vxkst-hd/libvxplatform.so",
                           "libexec/vxkst-hd/vxkst-mdbread", "share/vxkst-hd/config/vxkstskin.ini",
-                          "share/applications/vxkst-hd.desktop"})
+                          "share/applications/vxkst-hd.desktop", "share/doc/vxkst-hd/copyright",
+                          "share/doc/vxkst-hd/changelog.gz"})
         EXPECT_TRUE(Exists(prefix + "/" + f)) << f;
     for (int size : kIconSizes) {
         QImage icon(QString::fromStdString(prefix + "/share/icons/hicolor/" + std::to_string(size) + "x"
@@ -452,7 +453,9 @@ TEST(Install, PackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds)
     ASSERT_EQ(inst.status, 0) << inst.output;
     vxtest::TempDir out("vx-package");
     std::string printed;
-    ASSERT_EQ(Shell(Quoted(std::string(VX_SOURCE_DIR) + "/scripts/package") + " --no-build --build "
+    // Made under a private umask, as a person's shell may have it: the
+    // package's folders must still be open to every user.
+    ASSERT_EQ(Shell("umask 077; " + Quoted(std::string(VX_SOURCE_DIR) + "/scripts/package") + " --no-build --build "
                         + Quoted(VX_BUILD_DIR) + " --out " + Quoted(out.path()),
                     &printed),
               0)
@@ -478,14 +481,49 @@ TEST(Install, PackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds)
     std::set<std::string> packaged;
     std::istringstream entries(listing);
     for (std::string line; std::getline(entries, line);) {
-        if (line.empty() || line[0] == 'd')
+        if (line.empty())
             continue;
+        if (line[0] == 'd') {
+            EXPECT_EQ(line.rfind("drwxr-xr-x ", 0), 0u) << line;
+            continue;
+        }
         size_t at = line.find(" ./usr/");
         if (at != std::string::npos)
             packaged.insert(line.substr(at + 7, line.find(" -> ") == std::string::npos ? std::string::npos
                                                                                        : line.find(" -> ") - at - 7));
     }
     EXPECT_EQ(packaged, FilesUnder(inst.prefix));
+
+    // What every Debian package of a program carries: its copyright, in the
+    // machine-readable form, and a changelog whose newest entry is this
+    // version.
+    const std::string doc = "./usr/share/doc/vxkst-hd/";
+    std::string copyright;
+    ASSERT_EQ(Shell("dpkg-deb --fsys-tarfile " + Quoted(deb) + " | tar -xO " + doc + "copyright", &copyright), 0)
+        << copyright;
+    EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u)
+        << copyright;
+    for (const char* field : {"\nUpstream-Name: VXKST-HD\n", "\nFiles: *\n", "\nCopyright: ", "\nLicense: "})
+        EXPECT_NE(copyright.find(field), std::string::npos) << field << " in\n" << copyright;
+    std::string version;
+    for (std::istringstream l(info); std::getline(l, version);) {
+        if (version.rfind(" Version: ", 0) == 0)
+            break;
+    }
+    ASSERT_EQ(version.rfind(" Version: ", 0), 0u) << info;
+    version = version.substr(10);
+    std::string changelog;
+    ASSERT_EQ(Shell("dpkg-deb --fsys-tarfile " + Quoted(deb) + " | tar -xO " + doc + "changelog.gz | gzip -dc",
+                    &changelog),
+              0)
+        << changelog;
+    EXPECT_EQ(changelog.rfind("vxkst-hd (" + version + ") ", 0), 0u) << changelog;
+
+    // Our libraries live in a private folder found through RPATHs, where
+    // the linker's cache never looks: no maintainer script runs ldconfig.
+    std::string scripts;
+    ASSERT_EQ(Shell("dpkg-deb --ctrl-tarfile " + Quoted(deb) + " | tar -xO", &scripts), 0) << scripts;
+    EXPECT_EQ(scripts.find("ldconfig"), std::string::npos) << scripts;
 }
 
 }  // namespace

@@ -56,11 +56,19 @@ it prints one line on stdout:
     camsim: http=PORT rtsp=PORT
 (rtsp=0 with --no-rtsp) and serves until SIGINT or SIGTERM.
 
+A camera added by hand to the recorder (VXKST-HD, "Add a camera"):
+    camsim --http-port 8080 --rtsp-port 8554
+  and in the camera dialog: Host 127.0.0.1, HTTP port 8080, RTSP port 8554,
+  User admin, Password admin. The dialog takes HTTP ports 80-65535 and RTSP
+  ports 1-20000, and a free port that camsim is left to find (0) comes from
+  the system's ephemeral range (32768-60999 by default), so name both; any
+  free ports in those ranges do.
+
 Camera:
   --family F           HX|HV|DY|AJ|HTL or the chip type 71|72|73|76|77 (HX)
   --bind ADDR          loopback address to listen on (127.0.0.1)
-  --http-port N        HTTP port, 0 = a free one (0)
-  --rtsp-port N        RTSP port, 0 = a free one (0)
+  --http-port N        HTTP port, 0 = a free one (0); the recorder takes 80-65535
+  --rtsp-port N        RTSP port, 0 = a free one (0); the recorder takes 1-20000
   --user U             administrator account name (admin)
   --password P         administrator password (admin); the accounts "user"
                        and "guest" (password as the name) are rows 1 and 2
