@@ -56,7 +56,7 @@ it prints one line on stdout:
     camsim: http=PORT rtsp=PORT
 (rtsp=0 with --no-rtsp) and serves until SIGINT or SIGTERM.
 
-A camera added by hand to the recorder (VXKST-HD, "Add a camera"):
+A camera added by hand to the recorder (VXKST-HD, its "Add camera" button):
     camsim --http-port 8080 --rtsp-port 8554
   and in the camera dialog: Host 127.0.0.1, HTTP port 8080, RTSP port 8554,
   User admin, Password admin. The dialog takes HTTP ports 80-65535 and RTSP
