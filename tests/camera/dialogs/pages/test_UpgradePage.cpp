@@ -90,8 +90,12 @@ struct ProgressWatch {
             text = ItemText(p, IDC_PROGRESS_TEXT);
             duration = p->m_nDuration;
             auto pos = [p] { return static_cast<int>(p->SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS)); };
-            WaitFor([&] { return pos() > 0; }, 60000);
-            if (pos() < p->m_nDuration)
+            // The transfer's end: "100%" only once the camera took the
+            // package, a full bar once it refused it. A share on the way
+            // (a loaded machine shows some) is no end.
+            auto taken = [p] { return ItemText(p, IDC_PROGRESS_SHARE) == "100%"; };
+            WaitFor([&] { return taken() || pos() >= p->m_nDuration; }, 60000);
+            if (taken() && pos() < p->m_nDuration)
                 p->SendMessage(UM_PROGRESS_END_OK);
         });
     }
