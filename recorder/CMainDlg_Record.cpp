@@ -2,11 +2,16 @@
 // motion alarm starts on the GUI thread.
 //
 // The slot mutex of the run guards the schedule record, the recording and
-// motion flags and every segment start, segment stop and clean-up of the
-// camera object, on both threads; Connect and StartPlay run outside it, and
-// nothing waits while holding it. The thread reads its schedule record as a
-// whole copy taken under the mutex at each check, so a reload on the GUI
-// thread never shows it half a folder.
+// motion flags and every segment start of the camera object, on both
+// threads. The thread calls Connect, StartPlay, StopRecord and Cleanup
+// outside it (a stop's file is closed on the player's thread, but Cleanup
+// waits for that close and for the stream's end), so a motion alarm on the
+// GUI thread never waits for a slow disk or camera; it stops first and then
+// clears the flags under the mutex, and while m_bRecording is set the GUI
+// thread starts nothing, so a stop never ends a segment the alarm started.
+// The thread reads its schedule record as a whole copy taken under the
+// mutex at each check, so a reload on the GUI thread never shows it half a
+// folder.
 #include "recorder/CMainDlg.h"
 
 #include "camera/session/CWebWatchNB.h"
@@ -120,7 +125,6 @@ int CMainDlg::ConnectServer(STIPCfgKst* slot)
         vx_log(6, "ConnectServer::StartPlay err");
         // Logged in without a stream: the next pass must connect again, not
         // find a session and fail to record on it for ever.
-        MutexLock lock(slot->m_hMutex);
         camera->Cleanup();
         return 18;
     }
@@ -154,9 +158,9 @@ void CMainDlg::RecordLoop(STCameraRun& run)
     auto cleanUp = [&] {
         if (!run.bDetached && m_hWnd)
             ::KillTimer(m_hWnd, MOTION_TIMER_BASE + id);
-        MutexLock lock(rec.m_hMutex);
         if (rec.m_pCamera)
             rec.m_pCamera->Cleanup();
+        MutexLock lock(rec.m_hMutex);
         rec.m_bRecording = FALSE;
         rec.m_bMotion = FALSE;
     };
@@ -328,9 +332,9 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             }
             if (GetTickCount() - rec.m_dwSegmentStart.load() >= RecordLengthMs()) {
                 vx_log(6, "DoRecord [continious] record length reached, switch");
-                MutexLock lock(rec.m_hMutex);
                 if (rec.m_pCamera)
                     rec.m_pCamera->StopRecord();
+                MutexLock lock(rec.m_hMutex);
                 rec.m_bRecording = FALSE;
                 afterDeletion = false;
                 break;
@@ -344,35 +348,36 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 cleanUp();
                 break;
             }
-            if (!rec.m_pCamera->IsRecording()) {
+            if (rec.m_bRecording && !rec.m_pCamera->IsRecording()) {
                 // The player closed the segment by itself: writing it failed
                 // (a full disk, a folder gone). What reached the file plays;
-                // the next pass starts the next one as soon as it can.
-                MutexLock lock(rec.m_hMutex);
-                if (rec.m_bRecording && rec.m_pCamera && !rec.m_pCamera->IsRecording()) {
-                    failure = StatusOfFailure(rec.m_pCamera->LastRecordFailure());
-                    rec.m_pCamera->StopRecord();
+                // the next pass starts the next one as soon as it can. Only
+                // this thread clears m_bRecording, and the GUI thread starts
+                // nothing while it is set.
+                failure = StatusOfFailure(rec.m_pCamera->LastRecordFailure());
+                rec.m_pCamera->StopRecord();
+                {
+                    MutexLock lock(rec.m_hMutex);
                     rec.m_bRecording = FALSE;
-                    lock.Release();
-                    if (failure == record_logic::kStatusFileDeleted) {
-                        // Nothing is wrong with the disk: the folder is made
-                        // again and the next segment starts now, with the
-                        // pre-record from the stream's latest pictures.
-                        vx_log(2,
-                               "DoRecord camera %d: its segment file in %s was deleted while it was recorded; "
-                               "making the folder again and starting a new segment",
-                               id, info.REC_PATH);
-                        afterDeletion = true;
-                        break;
-                    }
-                    vx_log(2, "DoRecord the segment of camera %d ended by itself, status %d", id, failure);
-                    post(failure);
-                    if (wait(3000)) {
-                        cleanUp();
-                        return;
-                    }
+                }
+                if (failure == record_logic::kStatusFileDeleted) {
+                    // Nothing is wrong with the disk: the folder is made
+                    // again and the next segment starts now, with the
+                    // pre-record from the stream's latest pictures.
+                    vx_log(2,
+                           "DoRecord camera %d: its segment file in %s was deleted while it was recorded; "
+                           "making the folder again and starting a new segment",
+                           id, info.REC_PATH);
+                    afterDeletion = true;
                     break;
                 }
+                vx_log(2, "DoRecord the segment of camera %d ended by itself, status %d", id, failure);
+                post(failure);
+                if (wait(3000)) {
+                    cleanUp();
+                    return;
+                }
+                break;
             }
             // The stream plays but gives the file nothing: say so instead of
             // "Recording" for a file that will be removed empty.
@@ -396,13 +401,11 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 break;
             }
             if (kind == record_logic::kMotion && !rec.m_bMotion) {
-                {
+                // An alarm that opens a hold from here on only extends it
+                // (m_bRecording is set): the next pass starts a segment for it.
+                if (rec.m_pCamera && rec.m_pCamera->StopRecord()) {
                     MutexLock lock(rec.m_hMutex);
-                    // A motion alarm may have opened a hold meanwhile.
-                    if (rec.m_bMotion)
-                        continue;
-                    if (rec.m_pCamera && rec.m_pCamera->StopRecord())
-                        rec.m_bRecording = FALSE;
+                    rec.m_bRecording = FALSE;
                 }
                 post(7);
                 break;

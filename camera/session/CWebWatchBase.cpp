@@ -60,6 +60,7 @@ CWebWatchBase::CWebWatchBase(int bLive, int nIndex, CWnd* pParent)
     InitializeCriticalSection(&m_csPlayer);
     m_hStateLock = CreateMutex(nullptr, FALSE, nullptr);
     m_hParentWnd = CWnd::SafeHwnd(pParent);
+    m_player.SetRecordParent(m_hParentWnd, m_nIndex);
     memset(&m_stConnectInfo, 0, sizeof m_stConnectInfo);
 }
 

@@ -22,7 +22,9 @@
 //    to see that.
 // 2. the player lock (m_csPlayer): display and recording state, see the
 //    member. Never held across a vxnet call that waits on the camera, nor
-//    while waiting for the session lock (its holders only try that one).
+//    across the disk (a recording's file is made on the stream's thread and
+//    closed on the player's closer thread), nor while waiting for the
+//    session lock (its holders only try that one).
 // 3. the session lock (m_csSession): the vxnet handle and every vxnet call
 //    that takes it (lent to the player and its bitrate thread). Held across
 //    CGI requests, downloads and the stream open; under it nothing joins a
@@ -77,9 +79,14 @@ public:
     virtual int SetMic(int bOn);
     // StartRecord only looks for a free name and hands the start to the
     // player, which makes the file on the stream's thread: a start costs its
-    // caller no wait for the disk. A file that cannot be made ends the
-    // segment as a failed write does (the +31 notice, LastRecordFailure).
-    // StopRecord writes what is left and closes the file on its caller.
+    // caller no wait for the disk, so it answers 1 before the file exists. A
+    // file that cannot be made (a folder that takes none, a full disk) ends
+    // the segment as a failed write does: the +31 notice reaches the parent
+    // (a record-only object's too), LastRecordFailure tells why.
+    // StopRecord takes the recording out of the player and returns: the
+    // file is closed (last fragment, index, sync) on the player's thread,
+    // and the +31 notice follows that close, as IsRecording does. A start
+    // may follow at once; its file is written beside the one closing.
     virtual int StartRecord(int bFlag);
     virtual int StopRecord();
     virtual int Snapshot(int bLive, CString strFolder, int bSound);
@@ -176,6 +183,8 @@ public:
     HWND GetParentHwnd() const { return m_hParentWnd; }
     int IsRecordOnly() const { return m_bRecordOnly; }
     int IsLive() const { return m_bLive; }
+    // 1 until the file of the latest recording is closed (after its stop or
+    // its failure): 0 means every file of this object is whole.
     int IsRecording() const { return m_player.IsRecording(); }
     // Why the latest segment could not start or ended before it was stopped.
     enum RecordFailure {

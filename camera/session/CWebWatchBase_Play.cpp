@@ -85,7 +85,7 @@ void CWebWatchBase::ReleasePlayer()
     vxplay_inst inst;
     {
         CSectionLock player(m_csPlayer);
-        if (m_player.IsRecording())
+        if (m_player.IsRecordRunning())
             CWebWatchBase::StopRecord();
         inst = m_player.TakeInstance();
     }
@@ -120,7 +120,9 @@ int CWebWatchBase::StartRecord(int bFlag)
 {
     CSectionLock player(m_csPlayer);
     HWND self = SelfHwnd();
-    if (m_player.IsRecording()) {
+    // A segment stopped just before may still be closing: this one starts
+    // beside it.
+    if (m_player.IsRecordRunning()) {
         PostToParentForwarded(UM_VX_CAMERA_RECORD_STARTED);
         return 1;
     }
@@ -168,12 +170,20 @@ CWebWatchBase::RecordFailure CWebWatchBase::LastRecordFailure() const
 
 int CWebWatchBase::StopRecord()
 {
-    CSectionLock player(m_csPlayer);
-    HWND self = SelfHwnd();
-    if (m_nRecLenSwitch == 1 && self)
-        ::KillTimer(self, TIMER_RECORD_SEGMENT);
-    m_player.StopRecord();
-    PostToParentForwarded(UM_VX_CAMERA_RECORD_STOPPED);
+    int closing;
+    {
+        // Only for taking the recording out of the player: its file is
+        // closed on the player's own thread.
+        CSectionLock player(m_csPlayer);
+        HWND self = SelfHwnd();
+        if (m_nRecLenSwitch == 1 && self)
+            ::KillTimer(self, TIMER_RECORD_SEGMENT);
+        closing = m_player.StopRecord();
+    }
+    // The close of a recording tells its end once the file is closed; with
+    // none running the host hears at once that none records.
+    if (!closing)
+        PostToParentForwarded(UM_VX_CAMERA_RECORD_STOPPED);
     return 1;
 }
 

@@ -86,8 +86,9 @@ void CWebWatchBase::DestroyStateBar()
 void CWebWatchBase::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_RECORD_SEGMENT) {
-        // The next segment: the old file closes, a new one opens.
-        if (m_player.IsRecording()) {
+        // The next segment: the old file closes (on the player's thread), a
+        // new one opens at once.
+        if (m_player.IsRecordRunning()) {
             StopRecord();
             StartRecord(1);
         }

@@ -219,7 +219,19 @@ void VXVideoPlay::ReleaseInstance(vxplay_inst inst)
 int VXVideoPlay::IsRecording() const
 {
     vxplay_inst inst = m_inst.load();
+    return inst && vxplay_record_files_open(inst) > 0 ? 1 : 0;
+}
+
+int VXVideoPlay::IsRecordRunning() const
+{
+    vxplay_inst inst = m_inst.load();
     return inst && vxplay_record_status(inst) == 1 ? 1 : 0;
+}
+
+void VXVideoPlay::SetRecordParent(HWND hParent, int nIndex)
+{
+    m_hRecordParent = hParent;
+    m_nRecordIndex = nIndex;
 }
 
 int VXVideoPlay::StartRecord(const CString& strPath, int bFlag)
@@ -249,11 +261,12 @@ int64_t VXVideoPlay::RecordedPackets() const
     return recorded;
 }
 
-void VXVideoPlay::StopRecord()
+int VXVideoPlay::StopRecord()
 {
     vxplay_inst inst = m_inst.load();
-    if (inst && vxplay_record_status(inst) == 1)
-        vxplay_record_stop(inst);
+    // The file is closed (last fragment, index, sync) on vxplay's thread:
+    // a slow disk never holds the caller.
+    return inst && vxplay_record_stop_request(inst) == 0 ? 1 : 0;
 }
 
 int VXVideoPlay::Snapshot(const CString& strPath)
@@ -507,16 +520,24 @@ void VXVideoPlay::OnEvent(void* user, int code, int64_t value)
     }
 }
 
+// Once the file is closed, after a stop or a failure: the host hears that
+// the recording stopped only now, so a file it then reads is whole.
 void VXVideoPlay::OnRecordResult(void* user, int result, const char* path)
 {
+    auto* self = static_cast<VXVideoPlay*>(user);
     if (result == 0) {
         vx_log(VX_LOG_INFO, "record ok %s", path);
-        return;
+    } else {
+        self->m_nRecordError = result;
+        vx_log(VX_LOG_INFO, "record err %d-%s", result, path);
     }
-    auto* self = static_cast<VXVideoPlay*>(user);
-    self->m_nRecordError = result;
-    self->Post(UM_VX_CAMERA_RECORD_STOPPED);
-    vx_log(VX_LOG_INFO, "record err %d-%s", result, path);
+    // A window forwards it to the parent and the surface; a record-only
+    // object has none and tells its parent itself.
+    if (HWND wnd = self->m_hNotifyWnd.load())
+        ::PostMessage(wnd, UM_VX_CAMERA_RECORD_STOPPED, UM_VX_CAMERA_RECORD_STOPPED, 0);
+    else if (self->m_hRecordParent)
+        ::PostMessage(self->m_hRecordParent, UM_VX_CAMERA_RECORD_STOPPED,
+                      VxForwardedWParam(self->m_nRecordIndex, UM_VX_CAMERA_RECORD_STOPPED), 0);
 }
 
 void VXVideoPlay::OnSnapshotResult(void*, int result, const char* path)

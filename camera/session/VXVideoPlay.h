@@ -6,10 +6,12 @@
 //
 // Threads: owned by its camera object, which starts and stops it under its
 // state lock and makes the display, recording and bitrate calls (and
-// TakeInstance) under its player lock. The vxnet and vxplay callbacks run on
-// those libraries' threads: they take no lock, read and set only atomics and
-// post messages, because vxplay_destroy_instance and vxnet_close_stream wait
-// for running callbacks. The bitrate thread only tries the lent session lock
+// TakeInstance) under its player lock; none of them waits for the disk (a
+// recording's file is made on the stream's thread and closed on vxplay's
+// closer thread). The vxnet and vxplay callbacks run on those libraries'
+// threads: they take no lock, read and set only atomics and post messages,
+// because vxplay_destroy_instance and vxnet_close_stream wait for running
+// callbacks. The bitrate thread only tries the lent session lock
 // for one vxnet_get_bitrate a second, so joining it never waits on a camera.
 // Locks: the lent session lock (the camera object's) around every vxnet call;
 // the instance handle is an atomic that calls on other threads read (vxplay
@@ -54,9 +56,22 @@ public:
     void StopPlay() { DestroyPlayInstance(); }
     int IsPlaying() const { return m_bPlaying.load(); }
     int HasInstance() const { return m_inst.load() != nullptr; }
+    // 1 from a start until the file of the recording is closed, after its
+    // stop or its failure (and while a file of one stopped before is still
+    // being closed): a host that sees 0 finds every file whole.
     int IsRecording() const;
+    // 1 from a start until its stop or its failure: whether a StartRecord
+    // now would find a recording running.
+    int IsRecordRunning() const;
     int StartRecord(const CString& strPath, int bFlag);
-    void StopRecord();
+    // Ends the running recording and returns at once: 1 when there was one,
+    // whose file vxplay then closes on a thread of its own, telling the end
+    // (UM_VX_CAMERA_RECORD_STOPPED) once the file is closed; 0 when none ran.
+    int StopRecord();
+    // Where the end of a recording is told when there is no notify window
+    // (a record-only object): the parent, with the forwarded wParam of this
+    // camera index.
+    void SetRecordParent(HWND hParent, int nIndex);
     // The VXPLAY_ERR_ value of the latest start that failed or recording that
     // ended in an error; 0 after a start that succeeded. From any thread.
     int RecordError() const { return m_nRecordError.load(); }
@@ -112,6 +127,8 @@ private:
     std::atomic<int> m_bPlaying{0};
     std::atomic<int> m_nRecordError{0};
     std::atomic<HWND> m_hNotifyWnd{nullptr};
+    HWND m_hRecordParent = nullptr;  // set before any recording, read by the record callback
+    int m_nRecordIndex = 0;
     HWND m_hRenderWnd = nullptr;
     std::atomic<int> m_bBitrateRun{0};
     HANDLE m_hBitrateThread = nullptr;

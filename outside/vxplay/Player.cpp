@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <system_error>
 #include <unistd.h>
 
 namespace vxplay {
@@ -45,22 +46,22 @@ void Player::shutdown()
     }
     stopDecodeThread();
     dropWindowPicture();
-    RecordJob open;
-    std::optional<RecordJob> start;
+    std::vector<RecordJob> ended;
     {
         std::lock_guard write(m_writeMutex);
         std::lock_guard lock(m_recMutex);
-        open.rec = std::move(m_recorder);
-        open.func = m_recFunc;
-        open.user = m_recUser;
-        start = takeStart();
+        m_stopAsked = false;
+        if (m_recorder)
+            ended.push_back(takeRecorder());
+        if (std::optional<RecordJob> start = takeStart())
+            ended.push_back(std::move(*start));
         m_recOn = false;
         m_ring.clear();
     }
-    if (open.rec)
-        finishJob(open);
-    if (start)
-        finishJob(*start);
+    // Every file is closed and its end told before the gate closes.
+    for (auto& job : ended)
+        handOver(std::move(job));
+    stopCloser();
     failSnapshots(VXPLAY_ERR_NO_PICTURE);
     m_gate.close();
 }
@@ -70,6 +71,11 @@ bool Player::onOwnThread()
     {
         std::lock_guard lock(m_decMutex);
         if (m_decThread.get_id() == std::this_thread::get_id())
+            return true;
+    }
+    {
+        std::lock_guard lock(m_closeMutex);
+        if (m_closer.get_id() == std::this_thread::get_id())
             return true;
     }
     std::lock_guard lock(m_fileMutex);
@@ -235,9 +241,15 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
     const int64_t stamp = sp->pkt->dts != AV_NOPTS_VALUE ? sp->pkt->dts : sp->pkt->pts;
 
     // The file work of the recording runs under the write lock only: a
-    // start, a status or a count on another thread goes on meanwhile.
+    // start, a stop, a status or a count on another thread goes on meanwhile.
     std::unique_lock write(m_writeMutex);
     std::optional<RecordJob> start;
+    // Recordings a stop ended while a packet was written: closed on the
+    // closer thread, so this thread never waits for a sync.
+    std::vector<RecordJob> ended;
+    // The recording that fails here, if one does: its file is closed
+    // already (a failed write closes it), its end is told on this thread.
+    RecordJob failed;
     {
         std::lock_guard lock(m_recMutex);
         if (m_lastTimeUs.size() <= size_t(streamIndex))
@@ -248,12 +260,13 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
         else
             sp->timeUs = last == AV_NOPTS_VALUE ? 0 : last + 1;  // keeps the order, no better guess
         last = sp->timeUs;
-        // A start takes the ring as it was before this packet, which the
-        // file gets after them.
+        // A stop that came while the last packet was written ends the file
+        // before this packet; a start takes the ring as it was before this
+        // packet, which the file gets after them.
+        takeAskedStop(ended);
         start = takeStart();
         m_ring.push(sp);
     }
-    RecordJob failed;
     int result = VXPLAY_OK;
     if (start) {
         // The recording starts here: its file is made on this thread, and
@@ -280,25 +293,31 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
             ++m_receivedWhileRecording;
             m_recordedWhileRecording += m_recorder->packetsTaken() > taken ? 1 : 0;
         }
-        if (result != VXPLAY_OK) {
-            failed.rec = std::move(m_recorder);
-            failed.path = failed.rec->path();
-            failed.func = m_recFunc;
-            failed.user = m_recUser;
-        }
+        if (result != VXPLAY_OK)
+            failed = takeRecorder();
     }
-    if (result != VXPLAY_OK) {
+    {
         std::lock_guard lock(m_recMutex);
-        m_recOn = false;
-        m_haveContinueMark = false;
+        if (result != VXPLAY_OK) {
+            if (m_stopAsked)
+                m_stopAsked = false;  // stopped meanwhile: a newer start may run already
+            else {
+                m_recOn = false;
+                m_haveContinueMark = false;
+            }
+        }
+        takeAskedStop(ended);
     }
     write.unlock();
     if (result != VXPLAY_OK) {
         // The recording ends here; what reached the file still plays.
-        if (failed.rec)
-            failed.rec->stop();
-        reportResult(failed.func, failed.user, result, failed.path);
+        failed.error = result;
+        finishJob(failed);
+        failed.rec.reset();
+        --m_recordsOpen;
     }
+    for (auto& job : ended)
+        handOver(std::move(job));
     if ((m_display && m_playing) || m_snapshotPending)
         enqueueDecode(sp);
     return VXPLAY_OK;
@@ -333,17 +352,108 @@ int Player::openJob(RecordJob& job, bool withAudio)
 
 int Player::finishJob(RecordJob& job)
 {
-    int result = openJob(job, m_sound);
-    if (result == VXPLAY_OK) {
+    int result = job.error;
+    if (result == VXPLAY_OK)
+        result = openJob(job, m_sound);
+    if (job.rec) {
         // Closing (the last fragment, the sync) runs outside every lock, so
         // the stream goes on into the ring meanwhile.
-        result = writePending(*job.rec, job.pending);
+        if (result == VXPLAY_OK)
+            result = writePending(*job.rec, job.pending);
         const int stopped = job.rec->stop();
         if (result == VXPLAY_OK)
             result = stopped;
     }
     reportResult(job.func, job.user, result, job.path);
     return result;
+}
+
+Player::RecordJob Player::takeRecorder()
+{
+    RecordJob job;
+    job.rec = std::move(m_recorder);
+    job.path = job.rec ? job.rec->path() : std::string();
+    job.func = m_recFunc;
+    job.user = m_recUser;
+    return job;
+}
+
+void Player::takeAskedStop(std::vector<RecordJob>& ended)
+{
+    if (!m_stopAsked)
+        return;
+    m_stopAsked = false;
+    if (m_recorder)
+        ended.push_back(takeRecorder());
+}
+
+void Player::handOver(RecordJob job)
+{
+    std::thread done;
+    bool closeHere = false;
+    {
+        std::lock_guard lock(m_closeMutex);
+        m_closeQueue.push_back(std::move(job));
+        if (m_closerBusy)
+            return;
+        m_closerBusy = true;
+        done = std::move(m_closer);  // a closer that ran out of work: it is leaving
+        if (m_closerEnded) {
+            closeHere = true;
+        } else {
+            try {
+                m_closer = std::thread([this] { closeLoop(); });
+            } catch (const std::system_error&) {
+                vx_log(VX_LOG_ERROR, "vxplay cannot start a thread for closing a recording: closing it here");
+                closeHere = true;
+            }
+        }
+    }
+    if (done.joinable())
+        done.join();
+    if (closeHere)
+        closeLoop();
+}
+
+void Player::closeLoop()
+{
+    for (;;) {
+        {
+            RecordJob job;
+            {
+                std::lock_guard lock(m_closeMutex);
+                if (m_closeQueue.empty()) {
+                    m_closerBusy = false;
+                    m_closerIdle.notify_all();
+                    return;
+                }
+                job = std::move(m_closeQueue.front());
+                m_closeQueue.pop_front();
+            }
+            finishJob(job);
+        }
+        // Only now: a host that sees no file open finds this one closed and
+        // its end told.
+        --m_recordsOpen;
+    }
+}
+
+void Player::stopCloser()
+{
+    std::thread closer;
+    {
+        std::unique_lock lock(m_closeMutex);
+        if (m_closer.get_id() != std::this_thread::get_id())
+            m_closerIdle.wait(lock, [&] { return !m_closerBusy; });
+        m_closerEnded = true;
+        closer = std::move(m_closer);
+    }
+    if (!closer.joinable())
+        return;
+    if (closer.get_id() == std::this_thread::get_id())
+        closer.detach();  // shut down from its own callback: it leaves when the callback returns
+    else
+        closer.join();
 }
 
 std::optional<Player::RecordJob> Player::takeStart()
@@ -391,6 +501,7 @@ int Player::recordStart(const std::string& path, int flag, vxplay_result_func fu
     m_haveContinueMark = false;
     m_start = std::move(job);
     m_recOn = true;
+    ++m_recordsOpen;
     vx_log(VX_LOG_INFO, "vxplay record start %s", path.c_str());
     return VXPLAY_OK;
 }
@@ -401,34 +512,53 @@ void Player::recordCounts(int64_t* received, int64_t* recorded) const
     *recorded = m_recordedWhileRecording.load();
 }
 
-int Player::recordStop()
+int Player::recordStop(bool wait)
 {
-    RecordJob job;
+    std::vector<RecordJob> ended;
+    std::optional<RecordJob> job;
     {
-        // Waits for the packet being written (the file stays whole).
-        std::lock_guard write(m_writeMutex);
+        // A stop that must not wait only tries the write lock: a packet
+        // being written (a slow disk makes that long) hands the recording
+        // over itself once it is done.
+        std::unique_lock write(m_writeMutex, std::defer_lock);
+        if (wait)
+            write.lock();
+        else
+            (void)write.try_lock();
         std::lock_guard lock(m_recMutex);
         if (!m_recOn)
             return VXPLAY_ERR_STATE;
         m_recOn = false;
-        if (std::optional<RecordJob> start = takeStart()) {
-            // No packet came since the start: the stop makes the file.
-            job = std::move(*start);
-        } else {
-            job.rec = std::move(m_recorder);
-            job.path = job.rec ? job.rec->path() : std::string();
-            job.func = m_recFunc;
-            job.user = m_recUser;
+        if (write.owns_lock())
+            takeAskedStop(ended);
+        // No packet came since the start: the stop makes the file.
+        job = takeStart();
+        if (!job) {
+            if (write.owns_lock())
+                job = takeRecorder();
+            else
+                m_stopAsked = true;
         }
-        // Every packet up to here goes into the file: a next segment takes
-        // on from the group of pictures it ended in.
-        m_haveContinueMark = !job.rec || !job.rec->failed();
-        if (m_haveContinueMark)
-            m_continueMark = m_ring.continueMark();
+        // Every packet up to here goes into the file (a running recording
+        // has not failed: a failure ends it): a next segment takes on from
+        // the group of pictures it ended in.
+        m_haveContinueMark = true;
+        m_continueMark = m_ring.continueMark();
     }
-    if (!job.rec && job.path.empty())
-        return VXPLAY_ERR_STATE;
-    return finishJob(job);
+    for (auto& e : ended)
+        handOver(std::move(e));
+    if (!job)
+        return VXPLAY_OK;
+    if (wait) {
+        const int result = finishJob(*job);
+        job.reset();
+        --m_recordsOpen;
+        return result;
+    }
+    if (!job->rec && job->error == VXPLAY_OK)
+        job->error = openJob(*job, m_sound);
+    handOver(std::move(*job));
+    return VXPLAY_OK;
 }
 
 // ---- pictures

@@ -5,16 +5,23 @@
 //
 // Threads: every public call may come from any thread. Packets arrive on the
 // transport's reader thread and are recorded on it (the file of a start made
-// without openNow is made there too); pictures are decoded on
-// the instance's decode thread, which exists only for a viewer that plays or
-// for a pending snapshot; files play on the FilePlayer's thread.
+// without openNow is made there too); pictures are decoded on the instance's
+// decode thread, which exists only for a viewer that plays or for a pending
+// snapshot; files play on the FilePlayer's thread. A recording stopped
+// without its caller waiting (recordStop(false)), and every one still open at
+// shutdown, is closed (the last fragment, the index, the sync) on the
+// instance's closer thread, which runs while there is a file to close and
+// tells each end in turn; a failed write closes its file on the reader
+// thread and tells the end there.
 // Lock order: m_fileMutex before m_viewMutex and m_decMutex; m_showMutex
-// before m_viewMutex; m_writeMutex before m_recMutex; m_trackMutex is never
-// held together with another. m_writeMutex is held across the recording's
-// file work (making the file, writing, handing the file over to its close),
-// m_recMutex only for moments, so a call that starts a recording or asks
-// about it never waits for the disk. No callback is made while any of them
-// is held.
+// before m_viewMutex; m_writeMutex before m_recMutex; m_trackMutex and
+// m_closeMutex are never held together with another. m_writeMutex is held
+// across the recording's file work (making the file, writing a packet), so a
+// stop that must not wait only tries it: when a packet is being written, the
+// reader thread hands the stopped recording to the closer once that packet
+// is done. m_recMutex is held only for moments, so a call that starts or
+// stops a recording or asks about it never waits for the disk. No callback
+// is made while any of them is held.
 
 #include "outside/vxplay/CallbackGate.h"
 #include "outside/vxplay/FilePlayer.h"
@@ -81,7 +88,14 @@ public:
     // recording through func.
     int recordStart(const std::string& path, int flag, vxplay_result_func func, void* user, bool openNow);
     int recordStatus() const { return m_recOn.load() ? 1 : 0; }
-    int recordStop();
+    // Recordings whose file is not closed yet: the running one and those
+    // ended whose close has not reported its end.
+    int recordFilesOpen() const { return m_recordsOpen.load(); }
+    // wait: the file is closed here and the close's result is the answer;
+    // otherwise the recording is handed to the closer thread at once (a file
+    // its start had not made yet is made here first, so that its name is
+    // taken when this returns) and its end comes through its func.
+    int recordStop(bool wait);
     void recordCounts(int64_t* received, int64_t* recorded) const;
 
     int setAspect(float aspect);
@@ -125,6 +139,8 @@ private:
         std::vector<StreamPacketPtr> pending;
         vxplay_result_func func = nullptr;
         void* user = nullptr;
+        // Why the recording ended, when it failed before its close.
+        int error = VXPLAY_OK;
         // What of the ring the start asked for, until the thread that takes
         // the start copies it into pending: the whole pre-record, the latest
         // group of pictures, or on from the end of the segment closed last.
@@ -143,6 +159,17 @@ private:
     // Makes the file if need be, writes what is pending, closes it and tells
     // the job's end (no lock held).
     int finishJob(RecordJob& job);
+    // The open recording, out of m_recorder (under both record locks).
+    RecordJob takeRecorder();
+    // Under both record locks: the open recording a stop asked for while a
+    // packet was being written, if any, goes to `ended`.
+    void takeAskedStop(std::vector<RecordJob>& ended);
+    // Queues a recording that ended for the closer thread, starting it when
+    // it does not run (no lock held).
+    void handOver(RecordJob job);
+    void closeLoop();
+    // Waits until every file handed over is closed; no closer runs after it.
+    void stopCloser();
 
     void ensureDecodeThread();
     void stopDecodeThread();
@@ -182,6 +209,13 @@ private:
     // From a start until its stop or until its file fails; changed under
     // m_recMutex, read without it.
     std::atomic<bool> m_recOn{false};
+    // A stop came while the reader thread wrote a packet: the recording in
+    // its hands (m_recorder, or the start it is making) is over, and the
+    // thread hands it to the closer when that packet is done.
+    bool m_stopAsked = false;
+    // From a start (under m_recMutex) until its file is closed and its end
+    // told (on the thread that closed it).
+    std::atomic<int> m_recordsOpen{0};
 
     std::mutex m_writeMutex;  // guards the open recording below
     std::unique_ptr<Mp4Recorder> m_recorder;
@@ -189,6 +223,13 @@ private:
     void* m_recUser = nullptr;
     std::atomic<int64_t> m_receivedWhileRecording{0};
     std::atomic<int64_t> m_recordedWhileRecording{0};
+
+    std::mutex m_closeMutex;  // guards the files waiting for their close and the closer thread
+    std::condition_variable m_closerIdle;
+    std::deque<RecordJob> m_closeQueue;
+    std::thread m_closer;
+    bool m_closerBusy = false;   // a closer works through the queue
+    bool m_closerEnded = false;  // shut down: a late file is closed on its caller
 
     std::mutex m_decMutex;  // guards the decode queue and thread
     std::condition_variable m_decChanged;

@@ -264,7 +264,20 @@ int vxplay_record_status(vxplay_inst inst)
 
 int vxplay_record_stop(vxplay_inst inst)
 {
-    return withPlayer("vxplay_record_stop", inst, [&](Player& p) { return p.recordStop(); });
+    return withPlayer("vxplay_record_stop", inst, [&](Player& p) { return p.recordStop(true); });
+}
+
+int vxplay_record_stop_request(vxplay_inst inst)
+{
+    return withPlayer("vxplay_record_stop_request", inst, [&](Player& p) { return p.recordStop(false); });
+}
+
+int vxplay_record_files_open(vxplay_inst inst)
+{
+    return guarded("vxplay_record_files_open", 0, [&]() -> int {
+        auto p = find(inst);
+        return p ? p->recordFilesOpen() : 0;
+    });
 }
 
 int vxplay_record_counts(vxplay_inst inst, int64_t* received, int64_t* recorded)

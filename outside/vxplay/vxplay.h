@@ -134,7 +134,20 @@ int vxplay_record_start(vxplay_inst inst, const char* path, int flag, vxplay_res
 int vxplay_record_request(vxplay_inst inst, const char* path, int flag, vxplay_result_func func, void* user);
 // 1 from a start until its stop or until its file failed, else 0.
 int vxplay_record_status(vxplay_inst inst);
+// Writes what is left, closes the file (the last fragment, the index, the
+// sync) and answers the close's result; func is called with it too.
 int vxplay_record_stop(vxplay_inst inst);
+// vxplay_record_stop that never waits for the disk: it ends the recording
+// (vxplay_record_status is 0 when it returns, and a start may follow at once)
+// and hands the file to a thread of the library's, which closes it and then
+// calls func with the result. A file the start had not made yet is made here
+// (its name is taken when this returns). 0, or VXPLAY_ERR_STATE when no
+// recording runs.
+int vxplay_record_stop_request(vxplay_inst inst);
+// How many of the instance's recordings have a file that is not closed yet:
+// the running one, and those ended whose close has not called func yet.
+// 0 when none (also for an unknown instance).
+int vxplay_record_files_open(vxplay_inst inst);
 // Counts since the instance was made: packets that arrived while a file was
 // open and belong in it (from its first picture on, of the tracks it holds),
 // and how many of them went into it. Equal when no packet was lost.

@@ -66,6 +66,32 @@ TEST_F(RecordTest, RecordOnlyObjectRecordsAPlayableFileAndTellsItsParentOnlyOfRe
         EXPECT_EQ(m.wParam, VxForwardedWParam(7, m.code));
 }
 
+TEST_F(RecordTest, AStartIntoAFolderThatTakesNoFileReachesARecordOnlyObjectsHost)
+{
+    // A folder under a plain file: no user, root included, can make a file there.
+    const std::string dir = TempDir("nofolder");
+    FILE* plain = fopen((dir + "/plain").c_str(), "w");
+    ASSERT_NE(plain, nullptr);
+    fclose(plain);
+    ParentWindow parent;
+    CWebWatchNB camera(1, 9, 0, &parent);
+    camera.SetCameraInfo(&info);
+    camera.SetRecordOnly(1);
+    ASSERT_EQ(camera.Connect(), 1);
+    ASSERT_EQ(camera.StartPlay(), 1);
+    camera.SetRecordPath((dir + "/plain/sub/").c_str());
+    // The start never waits for the disk: it is taken, and the file is made
+    // with the stream's next packet.
+    EXPECT_EQ(camera.StartRecord(1), 1);
+    EXPECT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_RECORD_STOPPED) == 1; }, 5000))
+        << "the host never heard that the recording ended";
+    EXPECT_EQ(camera.IsRecording(), 0);
+    EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_WRITE);
+    for (const auto& m : parent.m_messages)
+        EXPECT_EQ(m.wParam, VxForwardedWParam(9, m.code));
+    camera.Cleanup();
+}
+
 TEST_F(RecordTest, TwoSegmentsWithinOneSecondAreTwoFiles)
 {
     std::string dir = TempDir("twosegments") + "/";

@@ -68,6 +68,8 @@ TEST(VxplayHandles, EveryEntryPointRefusesAStaleForeignOrNullInstance)
          VXPLAY_ERR_ARG},
         {"record_status", [](vxplay_inst i) { return vxplay_record_status(i); }, 0},
         {"record_stop", [](vxplay_inst i) { return vxplay_record_stop(i); }, VXPLAY_ERR_ARG},
+        {"record_stop_request", [](vxplay_inst i) { return vxplay_record_stop_request(i); }, VXPLAY_ERR_ARG},
+        {"record_files_open", [](vxplay_inst i) { return vxplay_record_files_open(i); }, 0},
         {"record_counts", [&](vxplay_inst i) { return vxplay_record_counts(i, &a, &b); }, VXPLAY_ERR_ARG},
         {"set_aspect_ratio", [](vxplay_inst i) { return vxplay_set_aspect_ratio(i, 1.0f); }, VXPLAY_ERR_ARG},
         {"set_transform", [](vxplay_inst i) { return vxplay_set_transform(i, 1); }, VXPLAY_ERR_ARG},

@@ -5,6 +5,8 @@
 
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/OutputFile.h"
+#include "support/SyncGate.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,64 @@ TEST_F(Recorder, TheStartWritesNoPreRecordAndTheStopStillKeepsIt)
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.firstFrameKey);
     EXPECT_NEAR(r.duration, 5.0, 0.04);
+}
+
+// The stop that does not wait: the close (last fragment, index, sync) runs
+// on the library's thread, a next segment starts beside it at once, and the
+// end is told only once the file is synced. The test holds every sync.
+TEST_F(Recorder, AStopRequestLeavesTheCloseToTheLibraryAndTellsTheEndAfterIt)
+{
+    auto calls = [&] {
+        std::lock_guard lock(log.mutex);
+        return log.calls;
+    };
+    auto& gate = vxtest::SyncGate::Get();
+    const std::string first = dir + "/first.mp4";
+    const std::string second = dir + "/second.mp4";
+    fixture.feed(inst, 0, 3);
+    ASSERT_EQ(vxplay_record_request(inst, first.c_str(), 1, &RecordLog::callback, &log), 0);
+    fixture.feed(inst, 3, 6);
+    gate.Hold(std::chrono::seconds(5));
+    EXPECT_EQ(vxplay_record_stop_request(inst), 0);
+    EXPECT_EQ(vxplay_record_status(inst), 0);
+    ASSERT_TRUE(gate.WaitForWaiting(1, std::chrono::seconds(10))) << "the close never synced";
+    EXPECT_EQ(vxplay_record_files_open(inst), 1);
+    ASSERT_EQ(vxplay_record_request(inst, second.c_str(), 1, &RecordLog::callback, &log), 0);
+    fixture.feed(inst, 6, 9);
+    EXPECT_EQ(vxplay_record_files_open(inst), 2);
+    EXPECT_EQ(gate.Waiting(), 1);
+    EXPECT_TRUE(calls().empty()) << "the end was told before the file was synced";
+    gate.Release();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return vxplay_record_files_open(inst) == 1; }, 10));
+    ASSERT_EQ(calls().size(), 1u);
+    EXPECT_EQ(calls()[0], std::make_pair(0, first));
+    EXPECT_EQ(vxplay_record_stop(inst), 0);  // the second, closed on this thread
+    EXPECT_EQ(vxplay_record_files_open(inst), 0);
+
+    // The first holds the pre-record and everything up to its stop; the
+    // second takes on from the group of pictures the first ended in.
+    const auto a = vxtest::probe(first);
+    ASSERT_TRUE(a.ok);
+    EXPECT_TRUE(a.firstFrameKey);
+    EXPECT_NEAR(a.duration, 6.0, 0.04);
+    const auto b = vxtest::probe(second);
+    ASSERT_TRUE(b.ok);
+    EXPECT_TRUE(b.firstFrameKey);
+    EXPECT_NEAR(b.duration, 5.0, 0.04);
+
+    // Stopped before any packet came: the file is made by the stop, so its
+    // name is taken when the stop returns, and it is written and closed on
+    // the library's thread.
+    const std::string third = dir + "/third.mp4";
+    ASSERT_EQ(vxplay_record_request(inst, third.c_str(), 1, &RecordLog::callback, &log), 0);
+    gate.Hold(std::chrono::seconds(5));
+    EXPECT_EQ(vxplay_record_stop_request(inst), 0);
+    EXPECT_TRUE(fs::exists(third));
+    gate.Release();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return vxplay_record_files_open(inst) == 0; }, 10));
+    ASSERT_EQ(calls().size(), 3u);
+    EXPECT_EQ(calls()[2], std::make_pair(0, third));
+    EXPECT_TRUE(vxtest::probe(third).ok);
 }
 
 TEST_F(Recorder, WithoutPreRecordTheFileStartsAtTheLatestKeyFrame)

@@ -53,9 +53,17 @@ TEST(PlayerThreads, CallsFromManyThreadsThenDestroy)
         std::thread recorder([&] {
             for (int i = 0; !stop; ++i) {
                 const std::string path = dir + "/" + std::to_string(display) + "-" + std::to_string(i) + ".mp4";
-                vxplay_record_start(inst, path.c_str(), i % 2, &Counter::onResult, &counter);
+                // Both forms of start and stop: the files made and closed on
+                // the caller, on the feeding thread and on the closer.
+                if (i % 4 < 2)
+                    vxplay_record_start(inst, path.c_str(), i % 2, &Counter::onResult, &counter);
+                else
+                    vxplay_record_request(inst, path.c_str(), i % 2, &Counter::onResult, &counter);
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
-                vxplay_record_stop(inst);
+                if (i % 3 == 0)
+                    vxplay_record_stop(inst);
+                else
+                    vxplay_record_stop_request(inst);
             }
         });
         std::thread viewer([&] {
@@ -66,6 +74,7 @@ TEST(PlayerThreads, CallsFromManyThreadsThenDestroy)
                 vxplay_set_osd(inst, i % 2 ? -1 : 0, "text");
                 vxplay_display_last(inst);
                 vxplay_record_status(inst);
+                vxplay_record_files_open(inst);
                 if (i % 7 == 0) {
                     vxplay_play_stop(inst);
                     vxplay_play_start(inst);
