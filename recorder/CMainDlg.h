@@ -9,7 +9,9 @@
 // only the GUI thread touches the list. The retention, status and disk
 // threads (CMainDlg_Service.cpp) and one recording thread per started camera
 // (CMainDlg_Record.cpp) reach the window only by PostMessage and by the
-// queue and tables below; none of them waits for the GUI thread.
+// queue and tables below; none of them waits for the GUI thread. The
+// recording threads are made by the thread starter's own thread
+// (ThreadStarter.h), which then hands each run its thread handle.
 // Locks, in this order: m_csSlot (slot table, runs) before a camera's slot
 // mutex (its run's schedule record and recording flags), before m_csHDD
 // (drive table) and m_csRecordMsg (status queue); m_csPosted (the batches
@@ -19,6 +21,7 @@
 #include "recorder/CMyBitmapButton.h"
 #include "recorder/CameraRun.h"
 #include "recorder/Records.h"
+#include "recorder/ThreadStarter.h"
 
 #include "platform/platform.h"
 
@@ -159,6 +162,8 @@ private:
     // for all of them.
     void ReapEndingRuns(bool wait);
     void SetRunStop(STCameraRun& run);
+    // Whether the run's thread was made (or could not be), waiting up to ms.
+    static bool ThreadMade(STCameraRun& run, DWORD ms);
     static DWORD WINAPI DoCleanOldRecords(LPVOID window);
     static DWORD WINAPI DoUpdateStatus(LPVOID window);
     static DWORD WINAPI DoCheckDiskSpace(LPVOID window);
@@ -204,6 +209,9 @@ private:
     // stop that timed out (GUI thread only).
     std::shared_ptr<STCameraRun> m_arrRun[MAX_CAMERA];
     std::vector<std::shared_ptr<STCameraRun>> m_vecEnding;
+    // Makes the recording threads, so that starting many cameras at once
+    // never holds the GUI thread; after the runs, so it ends before them.
+    ThreadStarter m_starter;
     // Batches of the status thread for the GUI thread; one post while any wait.
     CRITICAL_SECTION m_csPosted;
     CArray<STRecordMsg> m_arrPostedMsg;

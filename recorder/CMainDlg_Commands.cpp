@@ -42,15 +42,38 @@ int CMainDlg::DoStartCamera(int row)
         slot.m_pOwner = this;
         run->rec = slot;
         run->hStopEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        run->hStarted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         m_arrRun[index] = run;
     }
     auto* param = new std::shared_ptr<STCameraRun>(run);
-    run->hThread = CreateThread(nullptr, 0, DoRecord, param, 0, nullptr);
-    if (!run->hThread) {
-        delete param;
-        vx_log(2, "DoStartCamera %d: the recording thread could not be started", slot.CAMERAID);
+    const int id = slot.CAMERAID;
+    // The starter makes the thread: with many cameras starting at once a
+    // thread takes long to make, and the window goes on meanwhile.
+    const bool queued = run->hStarted && m_starter.Queue(DoRecord, param, [run, param, id](HANDLE thread) {
+        if (!thread) {
+            delete param;
+            vx_log(2, "DoStartCamera %d: the recording thread could not be started", id);
+        }
+        run->hThread = thread;
+        SetEvent(run->hStarted);
+    });
+    if (!queued) {
+        if (run->hStarted) {
+            CloseHandle(run->hStarted);
+            run->hStarted = nullptr;
+        }
+        run->hThread = CreateThread(nullptr, 0, DoRecord, param, 0, nullptr);
+        if (!run->hThread) {
+            delete param;
+            vx_log(2, "DoStartCamera %d: the recording thread could not be started", id);
+        }
     }
     return 1;
+}
+
+bool CMainDlg::ThreadMade(STCameraRun& run, DWORD ms)
+{
+    return !run.hStarted || WaitForSingleObject(run.hStarted, ms) == WAIT_OBJECT_0;
 }
 
 void CMainDlg::SetRunStop(STCameraRun& run)
@@ -66,6 +89,7 @@ void CMainDlg::SetRunStop(STCameraRun& run)
 
 void CMainDlg::FinishRun(STCameraRun& run)
 {
+    ThreadMade(run, INFINITE);  // the starter always gets to it
     if (run.hThread) {
         WaitForSingleObject(run.hThread, INFINITE);
         CloseHandle(run.hThread);
@@ -76,7 +100,7 @@ void CMainDlg::FinishRun(STCameraRun& run)
         delete run.rec.m_pCamera;
         run.rec.m_pCamera = nullptr;
     }
-    for (HANDLE* h : {&run.rec.m_hFinishEvent, &run.rec.m_hMutex, &run.hStopEvent}) {
+    for (HANDLE* h : {&run.rec.m_hFinishEvent, &run.rec.m_hMutex, &run.hStopEvent, &run.hStarted}) {
         if (*h) {
             CloseHandle(*h);
             *h = nullptr;
@@ -88,7 +112,8 @@ void CMainDlg::ReapEndingRuns(bool wait)
 {
     for (size_t i = 0; i < m_vecEnding.size();) {
         STCameraRun& run = *m_vecEnding[i];
-        if (wait || !run.hThread || WaitForSingleObject(run.hThread, 0) == WAIT_OBJECT_0) {
+        if (wait
+            || (ThreadMade(run, 0) && (!run.hThread || WaitForSingleObject(run.hThread, 0) == WAIT_OBJECT_0))) {
             FinishRun(run);
             m_vecEnding.erase(m_vecEnding.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
@@ -110,7 +135,9 @@ int CMainDlg::DoStopCamera(int row)
     if (run) {
         SetRunStop(*run);
         vx_log(6, "DoStopCamera waiting");
-        DWORD result = run->hThread ? WaitForSingleObject(run->rec.m_hFinishEvent, s_dwStopWaitMs) : WAIT_TIMEOUT;
+        DWORD result = ThreadMade(*run, s_dwStopWaitMs) && run->hThread
+                           ? WaitForSingleObject(run->rec.m_hFinishEvent, s_dwStopWaitMs)
+                           : WAIT_TIMEOUT;
         vx_log(6, "DoStopCamera finish signal got");
         if (result == WAIT_OBJECT_0) {
             FinishRun(*run);

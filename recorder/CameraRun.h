@@ -9,8 +9,9 @@
 // Threads: `rec` is the thread's slot record. Its schedule record,
 // m_bRecording, m_bMotion and m_dwSegmentStart change only under rec.m_hMutex
 // (thread and GUI thread alike); its flags are atomics; the connection data
-// does not change during a run. hThread and the handles belong to the GUI
-// thread.
+// does not change during a run. The window's thread starter makes the
+// thread: it sets hThread and then hStarted, and the GUI thread reads
+// hThread only once hStarted is set. The handles belong to the GUI thread.
 
 #include "recorder/Records.h"
 
@@ -23,6 +24,9 @@ struct STCameraRun {
     // Manual-reset: set with m_bStop, so a waiting thread wakes at once.
     HANDLE hStopEvent = nullptr;
     HANDLE hThread = nullptr;
+    // Manual-reset: set once the starter made the thread (hThread) or failed
+    // to (hThread null). Null when the GUI thread made it itself.
+    HANDLE hStarted = nullptr;
     // Set when the slot let go of the run: the thread then shows nothing
     // and leaves the motion timer, which may belong to a new run.
     std::atomic<bool> bDetached{false};

@@ -1,6 +1,6 @@
 // The longest time the GUI thread is kept from its message loop, measured by
 // a message that posts itself again each time it is handled (its wait is the
-// loop's stall), in four cases, each beside the same figure for the empty
+// loop's stall), in five cases, each beside the same figure for the empty
 // loop of the same run:
 //   (a) the stop of N record-only cameras whose HTTP port takes requests and
 //       never answers, as the recorder's "-stop_rec" does it (each camera's
@@ -9,7 +9,16 @@
 //       4 Mbit/s with 5 s of pre-record (StartRecord on the GUI thread);
 //   (c) resizing and flipping a camera window every 100 ms while its
 //       reconnect worker connects to a camera that answers after 2.5 s;
-//   (d) N cameras started at once (objects made and their threads started).
+//   (d) N cameras started at once, as the recorder's start-all does it: the
+//       objects made on the GUI thread, their threads made by the
+//       recorder's thread starter (--start-on-gui makes them on the GUI
+//       thread, as the recorder did before);
+//   (e) 8 recording cameras whose threads cut a segment (StopRecord, then
+//       StartRecord) while every fdatasync of the program takes 1.5 s (the
+//       benchmark's own slow disk, support/SyncGate.h), and a motion alarm
+//       reaching the same cameras on the GUI thread 200 ms later
+//       (StartRecord and a flip of the picture), as a network share or a
+//       busy USB disk makes it.
 // With --soak MINUTES instead: 8 cameras recording in 10 s segments and 8
 // whose logins are refused and 8 that answer every request with 500 (each
 // tried again every second), the program's RSS,
@@ -17,7 +26,7 @@
 // over the samples after the first five minutes (after the first one when
 // the soak is shorter).
 //
-//   bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--only CASES]
+//   bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--start-on-gui] [--only CASES]
 //   bench_gui_stalls --soak MINUTES
 //
 // VX_BENCH_LOG set in the environment prints the library's errors.
@@ -28,7 +37,9 @@
 #include "camera/session/CWebWatchNB.h"
 #include "platform/platform.h"
 #include "platform/ui/GuiRuntime.h"
+#include "recorder/ThreadStarter.h"
 #include "support/CamsimProcess.h"
+#include "support/SyncGate.h"
 #include "utility/vx_log.h"
 
 #include <dirent.h>
@@ -145,6 +156,7 @@ struct Driven {
     std::unique_ptr<CWebWatchNB> camera;
     HANDLE thread = nullptr;
     HANDLE stopEvent = nullptr;
+    HANDLE started = nullptr;  // set once a starter made the thread
     std::atomic<bool> stop{false};
     std::atomic<int> playing{0};
     bool play = false;
@@ -189,9 +201,10 @@ std::vector<const CamsimProcess*> Peers(const std::vector<std::unique_ptr<Camsim
     return cams;
 }
 
-// Camera i is served by camsim i % the number of them.
+// Camera i is served by camsim i % the number of them. With a starter, it
+// makes the threads; without, this thread does.
 std::vector<std::unique_ptr<Driven>> StartCameras(int n, const std::vector<const CamsimProcess*>& cams, bool play,
-                                                  CWnd* parent)
+                                                  CWnd* parent, ThreadStarter* starter = nullptr)
 {
     std::vector<std::unique_ptr<Driven>> all;
     for (int i = 0; i < n; ++i) {
@@ -202,7 +215,16 @@ std::vector<std::unique_ptr<Driven>> StartCameras(int n, const std::vector<const
         d->camera->SetRecordOnly(1);
         d->play = play;
         d->stopEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        d->thread = CreateThread(nullptr, 0, &Driven::Run, d.get(), 0, nullptr);
+        if (starter) {
+            d->started = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+            Driven* p = d.get();
+            starter->Queue(&Driven::Run, p, [p](HANDLE thread) {
+                p->thread = thread;
+                SetEvent(p->started);
+            });
+        } else {
+            d->thread = CreateThread(nullptr, 0, &Driven::Run, d.get(), 0, nullptr);
+        }
         all.push_back(std::move(d));
     }
     return all;
@@ -219,6 +241,10 @@ void StopCameras(std::vector<std::unique_ptr<Driven>>& all, bool interrupt)
             d->camera->InterruptSession(1);
     }
     for (auto& d : all) {
+        if (d->started) {
+            WaitForSingleObject(d->started, INFINITE);
+            CloseHandle(d->started);
+        }
         WaitForSingleObject(d->thread, INFINITE);
         CloseHandle(d->thread);
         CloseHandle(d->stopEvent);
@@ -255,8 +281,9 @@ struct Options {
     int cameras = 300;
     int motionCameras = 300;
     bool interrupt = true;
+    bool startOnGui = false;
     int soakMinutes = 0;
-    std::string cases = "abcd";
+    std::string cases = "abcde";
     bool Runs(char c) const { return cases.find(c) != std::string::npos; }
 };
 
@@ -348,12 +375,70 @@ int RunStalls(const Options& o)
             return 1;
         const auto cams = Peers(sims);
         std::vector<std::unique_ptr<Driven>> all;
-        const double ms = MeasureJob(probe, [&] { all = StartCameras(o.cameras, cams, true, &parent); });
+        ThreadStarter starter;
+        const double ms = MeasureJob(
+            probe, [&] { all = StartCameras(o.cameras, cams, true, &parent, o.startOnGui ? nullptr : &starter); });
         char what[128];
-        std::snprintf(what, sizeof what, "(d) %d cameras started at once", o.cameras);
+        std::snprintf(what, sizeof what, "(d) %d cameras started at once%s", o.cameras,
+                      o.startOnGui ? " (threads made on the GUI thread)" : "");
         Report(what, ms, Measure(probe, 1000));
         WaitPlaying(all, 60000);
         StopCameras(all, true);
+    }
+    if (o.Runs('e')) {  // (e)
+        constexpr int kCameras = 8;
+        constexpr int kSyncMs = 1500;
+        const auto sims = StartPeers(kCameras, {"--family", "HX", "--replay"});
+        if (sims.empty())
+            return 1;
+        CWebWatchBase::SetRecLenSwitch(0);
+        auto all = StartCameras(kCameras, Peers(sims), true, &parent);
+        if (!WaitPlaying(all, 60000))
+            std::printf("(e) not every camera plays; measured with those that do\n");
+        const std::string dir =
+            std::filesystem::temp_directory_path().string() + "/bench_gui_stalls_e_" + std::to_string(getpid()) + "/";
+        for (size_t i = 0; i < all.size(); ++i) {
+            const std::string folder = dir + "Camera-" + std::to_string(i + 1) + "/";
+            std::filesystem::create_directories(folder);
+            all[i]->camera->SetRecordPath(folder.c_str());
+            all[i]->camera->StartRecord(1);
+        }
+        vxw::PumpUntil([] { return false; }, 3000);  // the segments hold pictures
+        vxtest::SyncGate::Get().Delay(kSyncMs);
+        std::vector<std::thread> cutters;
+        int round = 0;
+        const double ms = Measure(
+            probe, 2 * kSyncMs + 1000,
+            [&] {
+                ++round;
+                if (round == 1) {
+                    // The recording threads cut their segments.
+                    for (auto& d : all) {
+                        cutters.emplace_back([camera = d->camera.get()] {
+                            camera->StopRecord();
+                            camera->StartRecord(1);
+                        });
+                    }
+                } else if (round == 3) {
+                    // The motion alarm, while those closes sync.
+                    for (auto& d : all) {
+                        d->camera->StartRecord(1);
+                        d->camera->SetFlip();
+                    }
+                }
+            },
+            100);
+        for (auto& t : cutters)
+            t.join();
+        char what[128];
+        std::snprintf(what, sizeof what, "(e) segment cut and motion alarm on %d cameras, every sync %.1f s", kCameras,
+                      kSyncMs / 1000.0);
+        Report(what, ms, Measure(probe, 1000));
+        vxtest::SyncGate::Get().Delay(0);
+        for (auto& d : all)
+            d->camera->StopRecord();
+        StopCameras(all, true);
+        std::filesystem::remove_all(dir);
     }
     parent.DestroyWindow();
     return 0;
@@ -544,18 +629,22 @@ int main(int argc, char** argv)
         } else if (a == "--soak" && hasValue && parseInt(argv[i + 1], 1, 100000, o.soakMinutes)) {
             ++i;
         } else if (a == "--only" && hasValue && std::strlen(argv[i + 1]) > 0
-                   && std::strspn(argv[i + 1], "abcd") == std::strlen(argv[i + 1])) {
+                   && std::strspn(argv[i + 1], "abcde") == std::strlen(argv[i + 1])) {
             o.cases = argv[++i];
         } else if (a == "--no-interrupt") {
             o.interrupt = false;
+        } else if (a == "--start-on-gui") {
+            o.startOnGui = true;
         } else {
             std::fprintf(stderr,
-                         "usage: bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--only CASES]\n"
+                         "usage: bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--start-on-gui]\n"
+                         "                        [--only CASES]\n"
                          "       bench_gui_stalls --soak MINUTES\n"
                          "  --cameras N         cameras of the stop and the start (300)\n"
                          "  --motion-cameras M  1080p cameras the motion alarm reaches (300)\n"
                          "  --no-interrupt      stop without interrupting the calls in flight\n"
-                         "  --only CASES        the cases to run, of abcd (all)\n"
+                         "  --start-on-gui      (d) makes the threads on the GUI thread\n"
+                         "  --only CASES        the cases to run, of abcde (all)\n"
                          "  --soak MINUTES      8 recording, 8 refused and 8 erring cameras, sampled each minute\n");
             return a == "--help" ? 0 : 64;
         }
