@@ -464,7 +464,10 @@ QWidget* CreateWindowWidget(WindowRecord& r, QWidget* parent)
 {
     Qt::WindowFlags f;
     if (!r.parent) {
-        f = Qt::Window;
+        // An owned window stays above its owner and has no task-bar entry
+        // of its own, as on the system we mirror: a dialog window, which
+        // desktops keep with the window it is transient for.
+        f = r.owner ? Qt::Dialog : Qt::Window;
         if ((r.style & WS_CAPTION) != WS_CAPTION)
             f |= Qt::FramelessWindowHint;
         if (r.exStyle & WS_EX_TOPMOST)

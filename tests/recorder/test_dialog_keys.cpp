@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <strings.h>
 
@@ -114,6 +115,13 @@ TEST(DialogKeys, EveryDialogOfTheMainWindowTakesTypedBlanks)
         if (!current)
             return;
         opened.push_back(current->name);
+        // Each dialog belongs to the main window: the desktop keeps it above
+        // that window and gives it no task-bar entry of its own, which would
+        // read like the main window's.
+        QWindow* own = vxw::WidgetOf(d.GetSafeHwnd())->windowHandle();
+        ASSERT_NE(own, nullptr) << current->name;
+        EXPECT_EQ(own->type(), Qt::Dialog) << current->name;
+        EXPECT_EQ(own->transientParent(), vxw::WidgetOf(main.GetSafeHwnd())->windowHandle()) << current->name;
         EXPECT_GE(TypeIntoEveryControl(d, current->name), current->edits) << current->name;
         if (auto* add = dynamic_cast<CDlgSetIP*>(&d)) {
             // What the dialog reads is what was typed.
@@ -124,7 +132,12 @@ TEST(DialogKeys, EveryDialogOfTheMainWindowTakesTypedBlanks)
         if (::IsWindow(d.GetSafeHwnd()) && d.ContinueModal())
             d.EndDialog(IDCANCEL);
     });
+    // The main window is the application's, as in the program: a dialog
+    // opened without a parent belongs to it.
+    CWinApp app("VXKST-HD");
+    app.m_pMainWnd = &main;
     main.DoModal();
+    app.m_pMainWnd = nullptr;
     vxw::test::SetModalDialogHook(nullptr);
     EXPECT_EQ(opened, (std::vector<std::string>{"add camera", "schedule", "system parameters", "search"}));
     GlobalInfo().FreeAll();
