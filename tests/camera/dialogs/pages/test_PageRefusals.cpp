@@ -1,7 +1,8 @@
 // What a person reads when a settings page refuses an Apply, where the focus
 // goes, and what reaches the camera: each row types into the page's fields
 // and clicks its Apply button as a person does, against camsim holding the
-// settings the row gives.
+// settings the row gives; what a camera took shows again in a window opened
+// anew.
 #include "camera/dialogs/DialogTestMain.h"
 #include "camera/dialogs/SetupDlgHarness.h"
 #include "platform/ui/WindowRegistry_p.h"
@@ -141,7 +142,15 @@ TEST_P(PageRefusal, ReadsFocusesAndSends)
         EXPECT_NE(requests.find(row.sent), std::string::npos) << requests;
     } else {
         EXPECT_EQ(requests.find("cmd=set"), std::string::npos) << requests;
+        return;
     }
+    // What was taken is the camera's now: a window opened again shows it.
+    f.Close();
+    ASSERT_TRUE(f.Open());
+    page = PageAt<CSettingsPage>(f.dlg, row.category, row.page);
+    ASSERT_TRUE(Loaded(page));
+    for (const Typed& t : row.typed)
+        EXPECT_EQ(ItemText(page, t.field), t.text) << t.field;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageRefusal, ::testing::ValuesIn(kRows),
