@@ -16,18 +16,35 @@
 //
 // Goals: at most a third of the anchor's CPU, at most 8 MB per stream, no
 // packet lost at 64 cameras.
+//
+//   bench_recorder --soak MINUTES [--log-level L]
+//
+// The soak runs the recorder unattended as a service would: 8 cameras
+// recording in one-minute segments beside 8 that fail (2 with a wrong
+// password, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP
+// paths answer 404), each minute its RSS, the allocator's heap in use and
+// kept free (asked inside the program by heap_probe.cpp, loaded by
+// LD_PRELOAD), descriptors, threads and the log's size; then their slopes
+// from minute 5 (from minute 1 when shorter). Closed segments are deleted as
+// it goes. L is the log level (4, the one the README shows; 0: the default).
+// Goals: RSS slope under 10 kB a minute, the log growing under 5 MB a day.
 
+#include "bench/support/Args.h"
 #include "bench/support/ChildRun.h"
 #include "support/CamsimProcess.h"
 #include "support/FileBytes.h"
 #include "support/WaitUntil.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,10 +69,22 @@ using vxtest::WriteFile;
 
 using vxtest::WaitUntil;
 
-// A program folder with N cameras on one camera's ports.
+// One camera row: where it is and the account the recorder logs in with.
+struct Row {
+    int httpPort = 0;
+    int rtspPort = 0;
+    std::string user = "admin", password = "admin";
+};
+
+// A program folder with the given camera rows, each recorded all week.
+// logLevel 0 leaves the level out of the settings (the program's default).
 struct Folder {
     std::string dir;
     Folder(const CamsimProcess& cam, int n, bool start)
+        : Folder(std::vector<Row>(static_cast<size_t>(n), Row{cam.httpPort(), cam.rtspPort()}), start, 4)
+    {
+    }
+    Folder(const std::vector<Row>& rows, bool start, int logLevel)
     {
         char tmpl[] = "/tmp/vxkst-bench.XXXXXX";
         dir = mkdtemp(tmpl);
@@ -64,7 +93,8 @@ struct Folder {
         WriteFile(dir + "/config/vxkstskin.ini",
                   ReadFile(std::string(VX_SOURCE_DIR) + "/recorder/config/vxkstskin.ini"));
         WriteFile(dir + "/config/vxkstcfg.ini",
-                  std::string("[Config]\nlog_level=4\nDataType=1\n[SysParam]\nStartRecord=") + (start ? "1" : "0")
+                  std::string("[Config]\n") + (logLevel > 0 ? "log_level=" + std::to_string(logLevel) + "\n" : "")
+                      + "DataType=1\n[SysParam]\nStartRecord=" + (start ? "1" : "0")
                       + "\nRecordLength=1\nFreeSpace=0\n");
         std::string hours;
         for (int h = 0; h < 24; ++h)
@@ -77,11 +107,12 @@ struct Folder {
             "SUN_SREC_TIME TEXT, MON_NACT_TIME TEXT, TUE_NACT_TIME TEXT, WED_NACT_TIME TEXT, THU_NACT_TIME TEXT, "
             "FRI_NACT_TIME TEXT, SAT_NACT_TIME TEXT, SUN_NACT_TIME TEXT, REC_ENABLE INTEGER, REC_PATH TEXT, "
             "REC_DAYS INTEGER, REC_DURATION INTEGER, FLAG INTEGER);\nBEGIN;\n";
-        for (int i = 1; i <= n; ++i) {
-            sql += "INSERT INTO TBL_CAMERA VALUES(" + std::to_string(i) + ", '127.0.0.1', 'cam" + std::to_string(i)
-                   + "', " + std::to_string(cam.httpPort()) + ", 0, 'admin', 'admin', 2, 0, "
-                   + std::to_string(cam.rtspPort()) + ", '', 0);\nINSERT INTO TBL_CHANNEL_LIST VALUES("
-                   + std::to_string(i);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const std::string id = std::to_string(r + 1);
+            sql += "INSERT INTO TBL_CAMERA VALUES(" + id + ", '127.0.0.1', 'cam" + id + "', "
+                   + std::to_string(rows[r].httpPort) + ", 0, '" + rows[r].user + "', '" + rows[r].password
+                   + "', 2, 0, " + std::to_string(rows[r].rtspPort) + ", '', 0);\nINSERT INTO TBL_CHANNEL_LIST VALUES("
+                   + id;
             for (int d = 0; d < 7; ++d)
                 sql += ", '" + hours + "'";
             for (int d = 0; d < 7; ++d)
@@ -96,14 +127,13 @@ struct Folder {
     std::string Log() const { return ReadFile(dir + "/vxkst.log"); }
 };
 
-pid_t Spawn(const Folder& f, std::vector<std::string> args)
+pid_t Spawn(const Folder& f, std::vector<std::string> args, std::vector<std::string> env = {})
 {
-    std::vector<std::string> env = {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt",
-                                    "QT_QPA_PLATFORM=offscreen"};
+    env.insert(env.end(), {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt", "QT_QPA_PLATFORM=offscreen"});
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("VX_", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("DISPLAY=", 0)
-            && v.rfind("WAYLAND_DISPLAY=", 0))
+            && v.rfind("WAYLAND_DISPLAY=", 0) && v.rfind("LD_PRELOAD=", 0))
             env.push_back(v);
     }
     args.insert(args.begin(), kProgram);
@@ -250,6 +280,174 @@ int Run(int n, int seconds, int anchorMax)
     return 0;
 }
 
+
+// ---- soak ----
+
+long CountIn(const std::string& dir)
+{
+    long n = 0;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        (void)e;
+        ++n;
+    }
+    return n;
+}
+
+long RssKbOf(pid_t pid)
+{
+    long pages = 0, resident = 0;
+    std::istringstream in(ReadFile("/proc/" + std::to_string(pid) + "/statm"));
+    if (!(in >> pages >> resident))
+        return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long FileKb(const std::string& path)
+{
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size / 1024) : 0;
+}
+
+// Least-squares slope per sample of y from sample `from` on.
+double Slope(const std::vector<double>& y, size_t from)
+{
+    const size_t n = y.size() > from ? y.size() - from : 0;
+    if (n < 2)
+        return 0;
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = from; i < y.size(); ++i) {
+        const double x = static_cast<double>(i);
+        sx += x;
+        sy += y[i];
+        sxx += x * x;
+        sxy += x * y[i];
+    }
+    return (static_cast<double>(n) * sxy - sx * sy) / (static_cast<double>(n) * sxx - sx * sx);
+}
+
+// Deletes every segment but the newest of each folder under dir (the one
+// being written), so a long soak keeps the disk as it was; the count deleted.
+long DropClosedSegments(const std::string& dir)
+{
+    std::map<std::string, std::vector<std::filesystem::path>> perFolder;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_regular_file(ec) && it->path().extension() == ".mp4")
+            perFolder[it->path().parent_path().string()].push_back(it->path());
+    }
+    long dropped = 0;
+    for (auto& [folder, files] : perFolder) {
+        std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+            std::error_code e1, e2;
+            return std::filesystem::last_write_time(a, e1) < std::filesystem::last_write_time(b, e2);
+        });
+        for (size_t i = 0; i + 1 < files.size(); ++i)
+            dropped += std::filesystem::remove(files[i], ec);
+    }
+    return dropped;
+}
+
+// A loopback port that nothing listens on: bound once for a free number,
+// then closed.
+int ClosedPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+        && getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    if (s >= 0)
+        close(s);
+    return port;
+}
+
+int RunSoak(int minutes, int logLevel)
+{
+    const std::vector<std::string> stream = {"--family", "DY", "--replay"};
+    CamsimProcess good(stream), notFound(stream);
+    CamsimProcess wrongPassword({"--family", "DY", "--password", "other", "--no-rtsp"});
+    CamsimProcess erring({"--family", "DY", "--http-error", "500", "--no-rtsp"});
+    if (!good.ok() || !notFound.ok() || !wrongPassword.ok() || !erring.ok()) {
+        std::fprintf(stderr, "bench_recorder: camsim did not start\n");
+        return 1;
+    }
+    // Logs in, then every RTSP path answers 404.
+    notFound.fault("stream=stop");
+    const int silent = ClosedPort();
+    std::vector<Row> rows;
+    for (int i = 0; i < 8; ++i)
+        rows.push_back({good.httpPort(), good.rtspPort()});
+    for (int i = 0; i < 2; ++i) {
+        rows.push_back({wrongPassword.httpPort(), 554});
+        rows.push_back({silent, silent});
+        rows.push_back({erring.httpPort(), 554});
+        rows.push_back({notFound.httpPort(), notFound.rtspPort()});
+    }
+    Folder f(rows, true, logLevel);
+    const std::string heapFile = f.dir + "/heap.txt";
+    pid_t program = Spawn(f, {}, {"LD_PRELOAD=" + std::string(VX_HEAP_PROBE), "VX_BENCH_HEAP_FILE=" + heapFile});
+    if (program <= 0) {
+        std::fprintf(stderr, "bench_recorder: the recorder did not start\n");
+        return 1;
+    }
+    const std::string proc = "/proc/" + std::to_string(program);
+    const std::string log = f.dir + "/vxkst.log";
+    std::printf("%d minutes: 8 cameras recording one-minute segments; failing: 2 wrong passwords, 2 with nothing "
+                "listening, 2 answering HTTP 500, 2 whose RTSP answers 404; log level %s\n",
+                minutes, logLevel > 0 ? std::to_string(logLevel).c_str() : "default");
+    std::printf("minute   RSS kB  in use kB  kept free kB  descriptors  threads  log kB  segments\n");
+    std::vector<double> rss, used, kept, fds, threads, logKb;
+    long segments = 0, rotated = 0, lastLog = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int m = 0; m <= minutes; ++m) {
+        std::this_thread::sleep_until(start + std::chrono::minutes(m) + std::chrono::seconds(m == 0 ? 5 : 0));
+        int status = 0;
+        if (waitpid(program, &status, WNOHANG) == program) {
+            std::printf("the recorder ended early (status %d)\n", status);
+            return 1;
+        }
+        segments += DropClosedSegments(f.dir);
+        // The log written so far, across a move of the file to vxkst.log.1.
+        const long now = FileKb(log);
+        if (now < lastLog)
+            rotated += lastLog;
+        lastLog = now;
+        long inUse = 0, free = 0;
+        std::istringstream heap(ReadFile(heapFile));
+        heap >> inUse >> free;
+        rss.push_back(static_cast<double>(RssKbOf(program)));
+        used.push_back(static_cast<double>(inUse));
+        kept.push_back(static_cast<double>(free));
+        fds.push_back(static_cast<double>(CountIn(proc + "/fd")));
+        // Less the probe's own thread.
+        threads.push_back(static_cast<double>(CountIn(proc + "/task") - 1));
+        logKb.push_back(static_cast<double>(rotated + now));
+        std::printf("%6d %8.0f %10.0f %13.0f %12.0f %8.0f %7.0f %9ld\n", m, rss.back(), used.back(), kept.back(),
+                    fds.back(), threads.back(), logKb.back(), segments);
+        std::fflush(stdout);
+    }
+    Exit(f);
+    const vxbench::Usage use = vxbench::waitChild(program);
+    const size_t from = minutes > 5 ? 5 : 1;
+    std::printf("\nslopes per minute from minute %zu: RSS %+.1f kB (goal: under 10 kB), heap in use %+.1f kB, kept "
+                "free %+.1f kB, descriptors %+.2f, threads %+.2f\n",
+                from, Slope(rss, from), Slope(used, from), Slope(kept, from), Slope(fds, from), Slope(threads, from));
+    if (minutes >= 20) {
+        const size_t half = static_cast<size_t>(minutes) / 2;
+        std::printf("slopes per minute from minute %zu: RSS %+.1f kB, heap in use %+.1f kB, kept free %+.1f kB\n", half,
+                    Slope(rss, half), Slope(used, half), Slope(kept, half));
+    }
+    std::printf("log: %.0f kB in all, growing %.2f MB a day (goal: under 5 MB); the recorder's exit status %d\n",
+                logKb.back(), Slope(logKb, from) * 1440 / 1024, use.status);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -257,6 +455,7 @@ int main(int argc, char** argv)
     std::vector<int> counts = {8, 64};
     int seconds = 150;
     int anchorMax = 0;
+    int soakMinutes = 0, logLevel = 4;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--cameras" && i + 1 < argc) {
@@ -269,12 +468,19 @@ int main(int argc, char** argv)
             seconds = std::max(10, std::atoi(argv[++i]));
         } else if (a == "--anchor-max" && i + 1 < argc) {
             anchorMax = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--soak" && i + 1 < argc && vxbench::parseInt(argv[i + 1], 1, 100000, soakMinutes)) {
+            ++i;
+        } else if (a == "--log-level" && i + 1 < argc && vxbench::parseInt(argv[i + 1], 0, 6, logLevel)) {
+            ++i;
         } else {
-            std::fprintf(stderr, "usage: bench_recorder [--cameras N[,N...]] [--seconds S] [--anchor-max K]\n");
+            std::fprintf(stderr, "usage: bench_recorder [--cameras N[,N...]] [--seconds S] [--anchor-max K]\n"
+                                 "       bench_recorder --soak MINUTES [--log-level L]\n");
             return 2;
         }
     }
     signal(SIGPIPE, SIG_IGN);
+    if (soakMinutes > 0)
+        return RunSoak(soakMinutes, logLevel);
     int rc = 0;
     for (int n : counts)
         rc |= Run(n, seconds, anchorMax);
