@@ -5,6 +5,8 @@
 
 #include "platform/gdi/GdiObject_p.h"
 
+#include <QPixmap>
+
 #include <vector>
 
 #define VX_OBJ_ICON      100
@@ -27,6 +29,16 @@ struct ImageListObj : GdiObj {
     int grow = 1;
     COLORREF bk = CLR_NONE;
     std::vector<QImage> images;  // ARGB32, cx by cy
+    // The pixmap shown for each image, made once at its first show and kept
+    // beside the QImage::cacheKey it was made from: any change of the image
+    // (replaced, removed, list emptied) changes the key and makes it anew.
+    // One stable pixmap per entry keeps the style's icon caches, which are
+    // keyed by the pixmap, from gaining an entry at every paint.
+    struct Shown {
+        qint64 imageKey = 0;
+        QPixmap pixmap;
+    };
+    std::vector<Shown> shown;
     HBITMAP strip = nullptr;     // GetImageInfo's bitmaps, rebuilt on demand
     HBITMAP stripMask = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "ui_test_env.h"
 
 #include "platform/gdi/Icon_p.h"
+#include "platform/gdi/ImageListPixmap_p.h"
 #include "platform/ui/WindowRegistry_p.h"
 
 #include <QAbstractButton>
@@ -686,6 +687,50 @@ TEST(Controls, AVirtualListAsksOnlyForTheRowsItShows)
     list.SetItemState(99998, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 99998);
     EXPECT_EQ(list.GetSelectedCount(), 1u);
+}
+
+// A list's cell pictures are made once per image, not at each paint: a
+// recorder repaints its camera list for months, and a new pixmap per paint
+// left the style's icon caches one entry larger each time.
+TEST(Controls, AListMakesOnePixmapPerImageHoweverOftenItPaints)
+{
+    CHostWnd host;
+    ASSERT_TRUE(host.CreateEx(0, "VxHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 400, nullptr, nullptr));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(LVS_REPORT | WS_VISIBLE, CRect(0, 0, 380, 380), &host, 4));
+    constexpr int kRows = 8;
+    std::vector<uint32_t> pixels(16 * kRows * 16);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>((i % (16 * kRows)) / 16 * 0x1F1F1F);
+    HBITMAP strip = ::CreateBitmap(16 * kRows, 16, 1, 32, pixels.data());
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, kRows, 1));
+    ASSERT_EQ(ImageList_Add(images.GetSafeHandle(), strip, nullptr), 0);
+    ASSERT_EQ(images.GetImageCount(), kRows);
+    list.SetImageList(&images, LVSIL_SMALL);
+    list.InsertColumn(0, "Camera", LVCFMT_LEFT, 200);
+    for (int row = 0; row < kRows; ++row)
+        list.InsertItem(row, "camera", row);
+
+    const long before = vxgdi::ImageListPixmapsMade();
+    QWidget* window = vxw::WidgetOf(host.GetSafeHwnd());
+    for (int paint = 0; paint < 40; ++paint) {
+        window->grab();
+        list.SetItemText(paint % kRows, 0, paint % 2 ? "recording" : "connecting");  // the status changes
+    }
+    EXPECT_EQ(vxgdi::ImageListPixmapsMade() - before, kRows);
+
+    // A row that shows another image takes that image's pixmap; an image
+    // replaced in the list gets one new pixmap, shown from then on.
+    list.SetItem(0, 0, LVIF_IMAGE, nullptr, 1, 0, 0, 0);
+    HBITMAP one = ::CreateBitmap(16, 16, 1, 32, pixels.data());
+    ASSERT_TRUE(ImageList_Replace(images.GetSafeHandle(), 2, one, nullptr));
+    for (int paint = 0; paint < 40; ++paint)
+        window->grab();
+    EXPECT_EQ(vxgdi::ImageListPixmapsMade() - before, kRows + 1);
+    list.DestroyWindow();
+    ::DeleteObject(strip);
+    ::DeleteObject(one);
 }
 
 // A list that refuses column resizing, as a report list of the settings
