@@ -77,14 +77,14 @@ void CDBOper::Open()
 
 void CDBOper::CreateTables()
 {
-    char* error = nullptr;
-    if (sqlite3_exec(m_pDb, kCreateCamera, nullptr, nullptr, &error) != SQLITE_OK) {
-        DatabaseMessage(CString("Failed to init camera data: ") + (error ? error : ""), MB_ICONERROR);
-        sqlite3_free(error);
-        error = nullptr;
-    }
-    if (sqlite3_exec(m_pDb, kCreateSchedule, nullptr, nullptr, &error) != SQLITE_OK) {
-        DatabaseMessage(CString("Failed to init schedule data: ") + (error ? error : ""), MB_ICONERROR);
+    // Logged only: a file that cannot take the tables (locked, damaged)
+    // cannot give the rows either, and the load of the list that follows
+    // says so in its one box.
+    for (const char* statement : {kCreateCamera, kCreateSchedule}) {
+        char* error = nullptr;
+        if (sqlite3_exec(m_pDb, statement, nullptr, nullptr, &error) != SQLITE_OK)
+            vx_log(2, "CDBOper: Failed to init %s data: %s", statement == kCreateCamera ? "camera" : "schedule",
+                   error ? error : "");
         sqlite3_free(error);
     }
 }
@@ -102,9 +102,11 @@ void CDBOper::InitDatabase()
     Close();
 }
 
-BOOL CDBOper::LoadCameras(CArray<STIPCfgKst>& cameras, CString* why)
+BOOL CDBOper::LoadCameras(CArray<STIPCfgKst>& cameras, CString* why, bool* busy)
 {
     cameras.RemoveAll();
+    if (busy)
+        *busy = false;
     Open();
     if (!IsOpen()) {
         if (why)
@@ -144,6 +146,10 @@ BOOL CDBOper::LoadCameras(CArray<STIPCfgKst>& cameras, CString* why)
                 cameras.Add(c);
             }
         }
+    }
+    if (busy && !error.IsEmpty()) {
+        const int code = sqlite3_errcode(m_pDb) & 0xff;
+        *busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
     }
     Close();
     if (error.IsEmpty())

@@ -31,8 +31,9 @@ public:
     void InitDatabase();
     // FALSE when the rows could not be read (a database another program
     // holds locked, a damaged file): why then holds the database's words and
-    // the list is empty, which is not the same as no cameras.
-    BOOL LoadCameras(CArray<STIPCfgKst>& cameras, CString* why = nullptr);
+    // the list is empty, which is not the same as no cameras; busy says the
+    // file was locked (a later try may succeed).
+    BOOL LoadCameras(CArray<STIPCfgKst>& cameras, CString* why = nullptr, bool* busy = nullptr);
     // The camera's id, or -1 when nothing was saved.
     int SaveCamera(STIPCfgKst camera);
     // FALSE when the row could not be read: info is then left as it was, so

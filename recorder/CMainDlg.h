@@ -34,6 +34,9 @@
 class CMainDlg : public CDialog {
 public:
     static constexpr int MOTION_TIMER_BASE = 9101;
+    // Loading the camera list again when nobody could answer its failure.
+    static constexpr int LOAD_RETRY_TIMER = 9100;
+    static constexpr DWORD kLoadRetryLongestMs = 30000;
     static constexpr UINT MOTION_HOLD_MS = 15000;
     // How long a stop waits for a recording thread before it lets the run
     // end on its own (tests shorten it).
@@ -144,6 +147,14 @@ protected:
 
 private:
     void InitControls();
+    // The camera rows from the database; false when they are not loaded
+    // (the dialog ended, or a retry is timed). With a screen, a failure asks
+    // Retry or Cancel.
+    bool LoadCameraList();
+    void RetryLoadCameraList();
+    // The list filled, the window shown, the service threads and cameras
+    // started.
+    void StartWithCameras();
     // The exit that nobody confirms (a second start's "-exit", the end of
     // the session): every dialog, box and menu open over the window ends
     // first, then the exit runs and the dialog ends.
@@ -189,6 +200,7 @@ private:
     NOTIFYICONDATA m_nid{};
     CBitmap m_bmpBack;
     int m_nCameraCount = 0;
+    DWORD m_dwLoadRetryMs = 0;  // the pause before the next try to load the list
     int m_nSelItem = -1;
     CImageList m_imgList;
     std::atomic<BOOL> m_bExit{FALSE};

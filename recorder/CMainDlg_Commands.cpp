@@ -378,6 +378,10 @@ LRESULT CMainDlg::OnMotionDetected(WPARAM wParam, LPARAM)
 
 void CMainDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == static_cast<UINT_PTR>(LOAD_RETRY_TIMER)) {
+        RetryLoadCameraList();
+        return;
+    }
     if (nIDEvent <= static_cast<UINT_PTR>(MOTION_TIMER_BASE)) {
         CDialog::OnTimer(nIDEvent);
         return;

@@ -10,6 +10,8 @@
 #include "resources/recorder/resource.h"
 #include "utility/vx_log.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 BOOL CMainDlg::OnInitDialog()
@@ -56,18 +58,66 @@ BOOL CMainDlg::OnInitDialog()
 
     InitControls();
 
+    if (LoadCameraList())
+        StartWithCameras();
+    return TRUE;
+}
+
+bool CMainDlg::LoadCameraList()
+{
+    CGlobalInfo& global = GlobalInfo();
     CString why;
-    while (!global.m_db.LoadCameras(global.m_arrCameras, &why)) {
+    bool busy = false;
+    while (!global.m_db.LoadCameras(global.m_arrCameras, &why, &busy)) {
         // Going on with an empty list would look like a recorder without
         // cameras, and the next save would write over the rows not read.
+        if (!AfxUserCanAnswer()) {
+            // Nobody can answer a box: a database another program holds
+            // locked is tried again, ever more slowly, while the loop runs
+            // (a second start's "-exit" and SIGTERM still end the program);
+            // a file that is no database ends the program, untouched.
+            if (busy) {
+                m_dwLoadRetryMs = m_dwLoadRetryMs ? std::min<DWORD>(m_dwLoadRetryMs * 2, kLoadRetryLongestMs) : 1000;
+                vx_log(2, "CMainDlg: the camera database is locked (%s): trying again in %lu s", why.GetString(),
+                       static_cast<unsigned long>(m_dwLoadRetryMs / 1000));
+                SetTimer(LOAD_RETRY_TIMER, m_dwLoadRetryMs, nullptr);
+                return false;
+            }
+            CString text;
+            text.Format("VXKST-HD cannot start: the camera database %s cannot be read: %s. It is left as it is; "
+                        "move it away to start with a new one, or put back a copy.",
+                        global.m_strSqlitePath.GetString(), why.GetString());
+            vx_log(1, "%s", text.GetString());
+            std::fprintf(stderr, "%s\n", text.GetString());
+            DoExit();
+            EndDialog(IDABORT);
+            return false;
+        }
         if (::MessageBoxA(nullptr, CString("Failed to init camera data: ") + why, "Error",
                           MB_ICONERROR | MB_RETRYCANCEL)
             != IDRETRY) {
             DoExit();
             EndDialog(IDCANCEL);
-            return TRUE;
+            return false;
         }
     }
+    return true;
+}
+
+void CMainDlg::RetryLoadCameraList()
+{
+    KillTimer(LOAD_RETRY_TIMER);
+    if (m_bExit)
+        return;
+    if (LoadCameraList()) {
+        vx_log(4, "CMainDlg: the camera database could be read");
+        StartWithCameras();
+    }
+}
+
+void CMainDlg::StartWithCameras()
+{
+    CGlobalInfo& global = GlobalInfo();
     m_nCameraCount = static_cast<int>(global.m_arrCameras.GetSize());
     UpdateButtons();
     for (INT_PTR i = 0; i < global.m_arrCameras.GetSize(); ++i)
@@ -88,7 +138,6 @@ BOOL CMainDlg::OnInitDialog()
     }
     vx_log(4, "CMainDlg::OnInitDialog %d cameras", m_nCameraCount);
     PostMessage(UM_OFFER_CRASH_REPORT, 0, 0);
-    return TRUE;
 }
 
 void CMainDlg::SetUpButton(CMyBitmapButton& button, const STSkinElement& skin, UINT tipId)

@@ -6,6 +6,7 @@
 
 #include "camera/session/StateLock.h"
 #include "recorder/CGlobalInfo.h"
+#include "recorder/CVSClientApp.h"
 #include "recorder/RecordLogic.h"
 #include "recorder/StatusLook.h"
 #include "resources/VXKSTRes/resource.h"
@@ -121,6 +122,9 @@ DWORD WINAPI CMainDlg::DoUpdateStatus(LPVOID window)
                 ::PostMessage(dlg->m_hWnd, UM_RECORD_STATUS, 0, 0);
         }
         batch.RemoveAll();
+        // A failure that stopped repeating is told without waiting for a
+        // next line.
+        TickLog();
         if (WaitForSingleObject(dlg->m_hServiceStop, 100) == WAIT_OBJECT_0)
             break;
     }

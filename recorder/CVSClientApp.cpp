@@ -6,6 +6,7 @@
 #include "recorder/CMainDlg.h"
 #include "recorder/CommandLine.h"
 #include "recorder/CrashReport.h"
+#include "recorder/LogFile.h"
 #include "recorder/RegisteredMessages.h"
 #include "resources/VXKSTRes/resource.h"
 #include "resources/recorder/resource.h"
@@ -13,29 +14,40 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-std::mutex g_logMutex;  // guards g_logFile
-FILE* g_logFile = nullptr;
+LogFile& TheLog()
+{
+    static LogFile log;
+    return log;
+}
+
+void LogToFile(int level, const char* line, int length)
+{
+    TheLog().Write(level, line, length);
+}
+
+// Before the log opens: kept for it, and what went wrong is told on
+// standard error at once as well, as the log may stay off.
+void LogEarly(int level, const char* line, int length)
+{
+    TheLog().Write(level, line, length);
+    if (line && length > 0 && level <= VX_LOG_WARN)
+        std::fwrite(line, static_cast<size_t>(length), 1, stderr);
+}
 
 }  // namespace
 
-void LogToFile(int, const char* line, int length)
+void StartEarlyLog()
 {
-    std::lock_guard lock(g_logMutex);
-    if (!g_logFile || !line || length <= 0)
-        return;
-    if (std::fwrite(line, static_cast<size_t>(length), 1, g_logFile) == 1)
-        std::fflush(g_logFile);
+    vx_log_set_log_func(&LogEarly);
 }
 
-void SetLogFile(FILE* file)
+void TickLog()
 {
-    std::lock_guard lock(g_logMutex);
-    if (g_logFile)
-        std::fclose(g_logFile);
-    g_logFile = file;
+    TheLog().Tick();
 }
 
 const char* SelectForwardedMessage(const char* commandLine)
@@ -74,21 +86,20 @@ CString CVSClientApp::GetAppPath()
 void CVSClientApp::OpenLog(int level)
 {
     CString path = m_strAppPath + "vxkst.log";
-    FILE* file = level > 0 ? std::fopen(path, "w+") : nullptr;
-    if (file) {
-        SetLogFile(file);
+    if (level > 0 && TheLog().Open(path.GetString())) {
         vx_log_set_level(level);
         vx_log_set_log_func(&LogToFile);
     } else {
         vx_log_set_level(0);
         vx_log_set_log_func(nullptr);
+        TheLog().Close();
     }
 }
 
 void CVSClientApp::CloseLog()
 {
     vx_log_set_log_func(nullptr);
-    SetLogFile(nullptr);
+    TheLog().Close();
 }
 
 BOOL CVSClientApp::InitInstance()
@@ -97,6 +108,15 @@ BOOL CVSClientApp::InitInstance()
     if (WantsHelp(m_lpCmdLine)) {
         std::fputs(UsageText(), stdout);
         m_nEarlyExit = 0;
+        return FALSE;
+    }
+
+    // A mistyped option fails before anything is forwarded: forwarded, it
+    // would only raise the running recorder's window and report success.
+    std::string unknown;
+    if (FindUnknownOption(m_lpCmdLine, unknown)) {
+        std::fprintf(stderr, "VXKST-HD: unknown option \"%s\"\n%s", unknown.c_str(), UsageText());
+        m_nEarlyExit = 2;
         return FALSE;
     }
 
@@ -123,7 +143,6 @@ BOOL CVSClientApp::InitInstance()
     }
     // Nobody else runs: a request meant for a running recorder ends here,
     // before a database, a log or a movie folder is made.
-    std::string unknown;
     switch (FirstStartAction(m_lpCmdLine, unknown)) {
     case FirstStart::NotRunning:
         std::fputs("VXKST-HD is not running\n", stderr);
@@ -154,6 +173,8 @@ BOOL CVSClientApp::InitInstance()
     global.ReadConfig(m_strAppPath);
     OpenLog(global.m_nLogLevel);
     vx_log(4, "log level %d, pre-record %d", global.m_nLogLevel, global.m_nPreRecLen);
+    // What was logged while the settings were read (a refused movie folder).
+    TheLog().WriteKept(global.m_nLogLevel);
     if (!global.m_strConfigProblem.IsEmpty()) {
         vx_log(VX_LOG_ERROR, "%s", global.m_strConfigProblem.GetString());
         std::fprintf(stderr, "VXKST-HD: %s\n", global.m_strConfigProblem.GetString());
@@ -171,7 +192,9 @@ BOOL CVSClientApp::InitInstance()
 
     CMainDlg dlg(nullptr);
     m_pMainWnd = &dlg;
-    dlg.DoModal();
+    // IDABORT: the window could not start (its camera list unreadable).
+    if (dlg.DoModal() == IDABORT)
+        m_bCannotStart = true;
     m_pMainWnd = nullptr;
     return FALSE;
 }

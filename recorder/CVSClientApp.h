@@ -8,8 +8,6 @@
 
 #include "platform/platform.h"
 
-#include <cstdio>
-#include <mutex>
 
 class CVSClientApp : public CWinApp {
 public:
@@ -38,9 +36,10 @@ private:
 // "&") and shows the box, through the owner when there is one.
 int AppMessageBox(CWnd* owner, UINT captionId, UINT textId, UINT type);
 
-// The log sink: one write and a flush per line, under a lock, so lines of
-// several threads never mix and closing the file never meets a writer.
-void LogToFile(int level, const char* line, int length);
-// Installs (file non-null) or removes the log file of LogToFile; the
-// previous file is closed.
-void SetLogFile(FILE* file);
+// Installs the sink that keeps the lines logged before the log file opens
+// (see LogFile), so that they reach vxkst.log; errors and warnings among
+// them go to standard error at once too. Called first thing in main.
+void StartEarlyLog();
+// Writes the end of each repeated failure that has stopped (LogFile::Tick);
+// any thread.
+void TickLog();

@@ -15,7 +15,9 @@ bool IsHelp(const std::string& word)
 
 bool IsKnown(const std::string& word)
 {
-    return word == "-exit" || word == "-stop_rec" || word == "-start_rec";
+    // With one dash or two ("--exit" has always been taken for "-exit").
+    const std::string w = word.rfind("--", 0) == 0 ? word.substr(1) : word;
+    return w == "-exit" || w == "-stop_rec" || w == "-start_rec";
 }
 
 }  // namespace
@@ -30,24 +32,29 @@ bool WantsHelp(const char* commandLine)
     return false;
 }
 
-FirstStart FirstStartAction(const char* commandLine, std::string& unknown)
+bool FindUnknownOption(const char* commandLine, std::string& unknown)
 {
     unknown.clear();
-    // The options are found as a second start finds them, anywhere in the
-    // text, so both starts read a command line alike.
+    std::istringstream words(commandLine ? commandLine : "");
+    for (std::string w; words >> w;) {
+        if (!IsKnown(w) && !IsHelp(w)) {
+            unknown = w;
+            return true;
+        }
+    }
+    return false;
+}
+
+FirstStart FirstStartAction(const char* commandLine, std::string& unknown)
+{
+    if (FindUnknownOption(commandLine, unknown))
+        return FirstStart::BadOption;
+    // The options are read as a second start reads them, so both starts
+    // take a command line alike.
     // By text: each unit may hold its own copy of the names.
     const char* selected = SelectForwardedMessage(commandLine);
     if (!std::strcmp(selected, kMsgExitName) || !std::strcmp(selected, kMsgStopRecName))
         return FirstStart::NotRunning;
-    if (!std::strcmp(selected, kMsgStartRecName))
-        return FirstStart::Run;
-    std::istringstream words(commandLine ? commandLine : "");
-    for (std::string w; words >> w;) {
-        if (!IsKnown(w)) {
-            unknown = w;
-            return FirstStart::BadOption;
-        }
-    }
     return FirstStart::Run;
 }
 

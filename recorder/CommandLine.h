@@ -1,6 +1,7 @@
 #pragma once
-// What a start's command line asks for. A second start forwards it to the
-// running recorder (SelectForwardedMessage); a start that finds none running
+// What a start's command line asks for. Unknown words end any start with
+// the usage; a second start forwards the rest to the running recorder
+// (SelectForwardedMessage); a start that finds none running
 // either becomes the recorder or ends at once, before anything is loaded.
 //
 // Any thread; no state.
@@ -16,6 +17,11 @@ enum class FirstStart {
 // True when the command line asks for the options ("--help", "-h",
 // "-help", "-?"): they are shown whether a recorder runs or not.
 bool WantsHelp(const char* commandLine);
+// True when a word of the command line is no option of the program (a
+// mistyped "-stop-rec", "-EXIT", a "--program-dir" without its folder);
+// `unknown` gets the first. Checked before anything is forwarded, so a
+// script's typo fails whether or not a recorder runs.
+bool FindUnknownOption(const char* commandLine, std::string& unknown);
 // What a start that holds the single-instance lock does. `unknown` gets the
 // first option the program does not know (for BadOption).
 FirstStart FirstStartAction(const char* commandLine, std::string& unknown);

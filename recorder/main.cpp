@@ -16,6 +16,9 @@ int main(int argc, char** argv)
     // what the cameras see: what the program creates is its user's alone.
     // Files that exist keep the mode they have.
     umask(077);
+    // What is logged before the settings name the log's level goes into
+    // the log once it opens, never onto standard output.
+    StartEarlyLog();
     TakeProgramDirOption(argc, argv);
     return AfxWinMain(argc, argv);
 }

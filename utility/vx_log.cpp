@@ -95,8 +95,11 @@ extern "C" vx_log_func vx_log_set_log_func(vx_log_func func)
 
 extern "C" void vx_log_default_sink(int, const char* line, int length)
 {
+    // Standard error: a host's standard output is its own (a usage text, an
+    // answer a script reads), and a library loaded before the host installs
+    // its sink logs here already.
     if (line && length > 0)
-        (void)!write(STDOUT_FILENO, line, static_cast<size_t>(length));
+        (void)!write(STDERR_FILENO, line, static_cast<size_t>(length));
 }
 
 extern "C" void vx_log_set_clock(vx_log_clock_func clock)

@@ -24,6 +24,7 @@ int vx_log_get_level(void);
 int vx_log_set_level(int level);
 vx_log_func vx_log_get_log_func(void);
 vx_log_func vx_log_set_log_func(vx_log_func func);
+// The initial sink: the line onto standard error.
 void vx_log_default_sink(int level, const char* line, int length);
 
 #ifdef __cplusplus

@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -135,6 +136,12 @@ private:
 
 std::unique_ptr<Listener> g_listener;
 
+// The listener's socket path for a signal handler, which may neither lock
+// nor allocate: filled before the flag is set, so a handler that sees the
+// flag reads a whole path.
+char g_signalPath[sizeof(sockaddr_un::sun_path)] = {};
+std::atomic<bool> g_signalPathSet{false};
+
 }  // namespace
 
 void StartBroadcastListener()
@@ -142,13 +149,23 @@ void StartBroadcastListener()
     if (g_listener)
         return;
     auto l = std::make_unique<Listener>();
-    if (l->start())
+    if (l->start()) {
+        std::snprintf(g_signalPath, sizeof g_signalPath, "%s", l->path().c_str());
+        g_signalPathSet.store(true);
         g_listener = std::move(l);
+    }
 }
 
 void StopBroadcastListener()
 {
+    g_signalPathSet.store(false);
     g_listener.reset();
+}
+
+void RemoveBroadcastSocketInSignal()
+{
+    if (g_signalPathSet.load())
+        unlink(g_signalPath);
 }
 
 }  // namespace vxw

@@ -61,9 +61,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     std::vector<Button> buttons = ButtonsOf(type);
     if (g_hook)
         return g_hook(vxw::test::MessageBoxCall{owner, t, c, type});
-    // Without a screen nobody could answer: the default button is taken.
-    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+    if (!AfxUserCanAnswer()) {
+        // Nobody could answer: the box is closed unanswered, which is its
+        // Cancel where it has one; a box without Cancel takes its default.
+        // Never a Retry, which would only bring the same box back at once.
+        for (const Button& b : buttons) {
+            if (b.id == IDCANCEL)
+                return IDCANCEL;
+        }
         return buttons[static_cast<size_t>(DefaultIndex(type, buttons.size()))].id;
+    }
 
     QMessageBox box(vxw::WidgetOf(owner) ? vxw::WidgetOf(owner)->window() : nullptr);
     box.setWindowTitle(vxw::ToQ(c));
@@ -103,6 +110,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
             return buttons[i].id;
     }
     return hasCancel ? IDCANCEL : buttons.back().id;
+}
+
+BOOL AfxUserCanAnswer()
+{
+    // A test's hook stands for the person at the screen.
+    if (g_hook)
+        return TRUE;
+    return QGuiApplication::platformName() != QStringLiteral("offscreen");
 }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT)

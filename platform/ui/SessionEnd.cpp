@@ -5,8 +5,11 @@
 //
 // The signal handler only notes the signal and writes a byte into a pipe;
 // the GUI thread reads it in whatever loop runs and posts the message. A
-// second signal while the first is handled takes the signal's default
-// action at once: a program whose shut-down hangs can still be ended.
+// second signal within a few seconds of the first is the same request again
+// (a service manager signals the whole group, a person presses Ctrl-C
+// twice): the orderly exit under way goes on. One later than that takes the
+// signal's default action, so a program whose shut-down hangs can still be
+// ended; it removes the broadcast socket first, so no dead socket stays.
 //
 // Qt leaves a lost display by calling exit() from inside its event loop,
 // with our windows still on the stack. Its last word, the warning it gives
@@ -31,7 +34,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
@@ -48,17 +53,34 @@ std::atomic<int> g_signalled{0};  // the first end signal, 0 before it
 std::atomic<bool> g_displayLost{false};
 QtMessageHandler g_previousHandler = nullptr;
 
+constexpr int64_t kRepeatGraceMs = 3000;
+std::atomic<int64_t> g_signalledAtMs{0};
+
+int64_t MonotonicMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);  // async-signal-safe
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 void OnEndSignal(int sig)
 {
     const int saved = errno;
     int none = 0;
     if (!g_signalled.compare_exchange_strong(none, sig)) {
-        // The program is ending already and was asked again.
+        // The program is ending already and was asked again: soon after,
+        // the orderly exit goes on; later, it has hung and the signal ends it.
+        if (MonotonicMs() - g_signalledAtMs.load() < kRepeatGraceMs) {
+            errno = saved;
+            return;
+        }
+        RemoveBroadcastSocketInSignal();
         signal(sig, SIG_DFL);
         raise(sig);
         errno = saved;
         return;
     }
+    g_signalledAtMs.store(MonotonicMs());
     char b = static_cast<char>(sig);
     ssize_t n = write(g_pipe[1], &b, 1);
     (void)n;
@@ -89,6 +111,7 @@ void ReadEndSignal()
     std::fprintf(stderr, "VXKST: signal %d, ending\n", sig);
     if (!TellTopLevels(false)) {
         // No window to end: the signal does what it would have done.
+        RemoveBroadcastSocketInSignal();
         signal(sig, SIG_DFL);
         raise(sig);
     }

@@ -63,6 +63,9 @@ bool RegisteredMessageName(UINT id, std::string& name);
 // thread, closed with it.
 void StartBroadcastListener();
 void StopBroadcastListener();
+// Removes the socket's file; safe inside a signal handler (a program ended
+// by a signal leaves no dead socket behind).
+void RemoveBroadcastSocketInSignal();
 // With VX_SHOT_DIR set, SIGUSR1 saves every visible top-level window there
 // as a PNG file (WindowShots.cpp).
 void StartWindowShots();

@@ -62,8 +62,10 @@ void FillStrings(vxw::ResourceModule& m)
         {338, "Disk space low"},
         {339, "Host"},
         {340, "Status"},
-        {341, "Cameras are recording. Do you want to stop them and exit?"},
-        {342, "Cameras are recording. Do you want to stop them and delete all cameras?"},
+        {341, "Cameras are started (recording, or waiting or retrying to record). Do you want to stop them and "
+                "exit?"},
+        {342, "Cameras are started (recording, or waiting or retrying to record). Do you want to stop them and delete "
+                "all cameras?"},
         {343, "Do you want to start all cameras?"},
         {344, "Do you want to stop all cameras?"},
         {345, "Do you want to delete this camera?"},

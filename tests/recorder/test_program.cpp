@@ -1,7 +1,9 @@
 // The real program, offscreen, with a program folder and a runtime folder of
-// its own: single instance, a second start's command line, log levels and
-// the crash report of the next start.
+// its own: single instance, a second start's command line, log levels, a
+// database nobody can answer for, and the crash report of the next start.
 #include "program_instance.h"
+
+#include <sqlite3.h>
 
 #include <filesystem>
 
@@ -23,7 +25,6 @@ TEST(Program, ASecondStartForwardsItsCommandLine)
         {{"-stop_rec", "-exit"}, true},
         {{"-exit", "-stop_rec"}, true},
         {{"--exit"}, true},
-        {{"-unknown"}, false},
         {{}, false},
     };
     for (const auto& c : cases) {
@@ -91,6 +92,8 @@ TEST(Program, ARequestForARecorderThatDoesNotRunEndsAtOnce)
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         const std::string out = ReadFile(output + ".out"), err = ReadFile(output + ".err");
+        // Standard output holds the usage and nothing else: no log line.
+        EXPECT_EQ(out.find("INFO:"), std::string::npos) << out;
         if (*c.out) {
             EXPECT_NE(out.find(c.out), std::string::npos) << out;
         } else {
@@ -112,6 +115,66 @@ TEST(Program, ARequestForARecorderThatDoesNotRunEndsAtOnce)
         Instance ender(f, {"-exit"});
         EXPECT_EQ(ender.Wait(), 0);
         EXPECT_EQ(first.Wait(), 0);
+    }
+}
+
+// Without a display nobody can answer the database's Retry box: a file that
+// is no database ends the start with the reason, and a locked one is tried
+// again, ever more slowly, while "-exit" and SIGTERM still end the program.
+// The file stays as it was.
+TEST(Program, AnUnreadableDatabaseWithoutADisplayNeitherSpinsNorWaitsForAnAnswer)
+{
+    vxtest::TempDir outputs;
+    {
+        Folder f(4);
+        std::string garbage(64 * 1024, '\0');
+        unsigned seed = 42;
+        for (char& c : garbage)
+            c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+        std::ofstream(f.dir.file("VXKST.sqlite"), std::ios::binary) << garbage;
+        Instance run(f, {}, false, {}, outputs.file("garbage"));
+        int status = run.Wait(15);
+        if (status == -1) {
+            kill(run.pid(), SIGTERM);
+            status = run.Wait(5);
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: it did not end)";
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        const std::string err = ReadFile(outputs.file("garbage.err"));
+        EXPECT_NE(err.find("cannot be read: file is not a database"), std::string::npos) << err;
+        EXPECT_NE(f.Log().find("FATAL:"), std::string::npos) << f.Log();
+        EXPECT_LT(f.Log().size(), 20000u) << "no retry loop";
+        EXPECT_EQ(ReadFile(f.dir.file("VXKST.sqlite")), garbage);
+    }
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "-exit");
+        Folder f(4);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(f.dir.file("VXKST.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE T(a);", nullptr, nullptr, nullptr), SQLITE_OK);
+        // Read before the lock: closing any other descriptor of the file in
+        // this process would drop the lock.
+        const std::string before = ReadFile(f.dir.file("VXKST.sqlite"));
+        ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT INTO T VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
+        Instance run(f, {});
+        ASSERT_TRUE(WaitUntil([&] { return f.Log().find("database is locked") != std::string::npos; }, 30))
+            << f.Log();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto asked = std::chrono::steady_clock::now();
+        if (bySignal) {
+            kill(run.pid(), SIGTERM);
+        } else {
+            Instance ender(f, {"-exit"});
+            EXPECT_EQ(ender.Wait(), 0);
+        }
+        const int status = run.Wait(10);
+        ASSERT_TRUE(WIFEXITED(status)) << status << " (-1: it did not end)";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+        EXPECT_LT(f.Log().size(), 20000u) << f.Log();
+        sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        EXPECT_EQ(ReadFile(f.dir.file("VXKST.sqlite")), before);
     }
 }
 
@@ -170,6 +233,8 @@ TEST(Program, LogLevels)
     for (int level : {3, 4}) {
         Folder f(level);
         std::ofstream(f.dir.file("vxkst.log")) << "an older run\n";
+        // Refused while the settings are read, before the log opens.
+        std::ofstream(f.dir.file("config/vxkstcfg.ini"), std::ios::app) << "moviepath=D:\\video\n";
         Instance first(f, {});
         ASSERT_TRUE(WaitUntil([&] { return access(f.dir.file("VXKST.sqlite").c_str(), F_OK) == 0; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -177,6 +242,7 @@ TEST(Program, LogLevels)
         EXPECT_EQ(first.Wait(), 0);
         std::string log = f.Log();
         EXPECT_EQ(log.find("an older run"), std::string::npos) << "emptied at start";
+        EXPECT_NE(log.find("moviepath D:\\video names a drive letter"), std::string::npos) << log;
         if (level == 3) {
             EXPECT_EQ(log.find("log level"), std::string::npos);
         } else {

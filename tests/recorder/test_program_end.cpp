@@ -1,7 +1,7 @@
 // The real program recording camsim ended from outside: SIGTERM (a service
 // stop, kill, a logout) runs the same exit as a second start's "-exit", a
-// second signal during that exit ends it at once, and a display that goes
-// away ends it without a crash.
+// second signal soon after joins that exit, a display that goes away ends
+// it without a crash, and a mistyped option ends nothing.
 #include "program_instance.h"
 
 #include "support/CamsimProcess.h"
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 
 using namespace progtest;
 
@@ -133,7 +134,10 @@ TEST(ProgramEnd, SigtermEndsTheProgramAsAnExitDoes)
     ExpectOrderlyEnd(r, pid, "CMainDlg::OnEndSession", recorded);
 }
 
-TEST(ProgramEnd, ASecondSignalDuringTheExitEndsAtOnce)
+// A service manager signals the whole group, a person presses Ctrl-C twice:
+// the second signal joins the orderly exit under way instead of ending the
+// program by the signal's default with its file open and its socket left.
+TEST(ProgramEnd, ASecondSignalSoonAfterTheFirstJoinsTheOrderlyExit)
 {
     CamsimProcess cam = LongGroups();
     ASSERT_TRUE(cam.ok()) << cam.error();
@@ -141,14 +145,50 @@ TEST(ProgramEnd, ASecondSignalDuringTheExitEndsAtOnce)
     Instance program(r.f, {});
     Clock::time_point appeared;
     ASSERT_TRUE(r.WaitForSegment(appeared)) << r.f.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double recorded = SecondsSince(appeared);
+    const pid_t pid = program.pid();
     // The kernel keeps one pending signal of a kind, so a second SIGTERM
     // sent this soon could merge with the first; a SIGINT cannot.
-    kill(program.pid(), SIGTERM);
-    kill(program.pid(), SIGINT);
+    kill(pid, SIGTERM);
+    kill(pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGTERM);
     const int status = program.Wait(30);
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
-    EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
-    EXPECT_EQ(access(r.f.dir.file("VXKST.crash").c_str(), F_OK), -1);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectOrderlyEnd(r, pid, "CMainDlg::OnEndSession", recorded);
+}
+
+// A stop script's typo fails whether or not a recorder runs, and the
+// running recorder records on, untouched.
+TEST(ProgramEnd, AMistypedOptionFailsAndTheRecorderRecordsOn)
+{
+    CamsimProcess cam = LongGroups();
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    RecordingFolder r(cam);
+    Instance program(r.f, {});
+    Clock::time_point appeared;
+    ASSERT_TRUE(r.WaitForSegment(appeared)) << r.f.Log();
+    vxtest::TempDir outputs;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"-stop-rec"}, {"--bogus"}, {"-EXIT"}, {"--program-dir"}, {"-exit", "-stopp_rec"}}) {
+        SCOPED_TRACE(args[0]);
+        Instance typo(r.f, args, false, {}, outputs.file("typo"));
+        const int status = typo.Wait();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        const std::string err = ReadFile(outputs.file("typo.err"));
+        EXPECT_NE(err.find("unknown option"), std::string::npos) << err;
+        EXPECT_NE(err.find("Usage: VXKST-HD"), std::string::npos) << err;
+    }
+    const auto segments = r.Segments();
+    ASSERT_EQ(segments.size(), 1u);
+    const auto size = std::filesystem::file_size(segments[0]);
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(segments[0]) > size; }, 10)) << "still recording";
+    EXPECT_EQ(r.f.Log().find("a second start"), std::string::npos) << "nothing was forwarded";
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(30), 0);
 }
 
 // An X server of the test's own on a free display number.
