@@ -80,6 +80,21 @@ time_t dayStart(time_t t)
     return mktime(&tm);
 }
 
+// The local time `secondsOfDay` into the day `daysBack` days before `day`,
+// counted on the calendar: a day that gains or loses an hour to summer time
+// is not 86400 seconds long.
+time_t localAt(time_t day, int daysBack, int secondsOfDay)
+{
+    struct tm tm {};
+    localtime_r(&day, &tm);
+    tm.tm_mday -= daysBack;
+    tm.tm_hour = secondsOfDay / 3600;
+    tm.tm_min = secondsOfDay / 60 % 60;
+    tm.tm_sec = secondsOfDay % 60;
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+}
+
 bool parseCompact(const std::string& s, time_t& out)
 {
     struct tm tm {};
@@ -168,13 +183,13 @@ SdCard::SdCard(CameraState& state) : Dialect(state), snapshot_(state.options.wid
 {
     time_t today = dayStart(state.clock.now());
     addDay(today, 0);
-    addDay(today - 86400, 1);
-    addDay(today - 3 * 86400, 3);
+    addDay(localAt(today, 1, 0), 1);
+    addDay(localAt(today, 3, 0), 3);
     // One long recording, a day back, so the search of today stays as it is.
     File longOne;
-    longOne.modified = today - 86400 + 8 * 3600;
+    longOne.modified = localAt(today, 1, 8 * 3600);
     longOne.kind = Kind::LongRecording;
-    files_[dayFolder(today - 86400) + "record000/REC_080000.avi"] = std::move(longOne);
+    files_[dayFolder(longOne.modified) + "record000/REC_080000.avi"] = std::move(longOne);
 }
 
 void SdCard::addDay(time_t day, int index)
@@ -186,12 +201,12 @@ void SdCard::addDay(time_t day, int index)
     for (int t : times) {
         char name[32];
         snprintf(name, sizeof name, "REC_%02d%02d%02d.avi", t / 3600, t / 60 % 60, t % 60);
-        files_[base + "record000/" + name] = File{"", day + t, {}, Kind::Recording};
+        files_[base + "record000/" + name] = File{"", localAt(day, 0, t), {}, Kind::Recording};
         snprintf(name, sizeof name, "IMG_%02d%02d%02d.jpg", t / 3600, t / 60 % 60, t % 60);
-        files_[base + "images000/" + name] = File{"", day + t, {}, Kind::Picture};
+        files_[base + "images000/" + name] = File{"", localAt(day, 0, t), {}, Kind::Picture};
     }
-    files_[base + "record000/recdata.db"] = File{"", day + 3600, pattern(base + "recdata", 512), Kind::Data};
-    files_[base + "images000/imgdata.db"] = File{"", day + 3600, pattern(base + "imgdata", 512), Kind::Data};
+    files_[base + "record000/recdata.db"] = File{"", localAt(day, 0, 3600), pattern(base + "recdata", 512), Kind::Data};
+    files_[base + "images000/imgdata.db"] = File{"", localAt(day, 0, 3600), pattern(base + "imgdata", 512), Kind::Data};
 }
 
 void SdCard::loadMedia()
