@@ -5,6 +5,7 @@
 
 #include "camera/session/CWebWatchNB.h"
 #include "camera/session/CameraMessages.h"
+#include "support/SyncGate.h"
 
 #include <chrono>
 
@@ -208,6 +209,45 @@ TEST(Recording, AMotionAlarmOpensASegmentThatTheHoldKeeps)
         EXPECT_GT(duration, recorded + 1.0) << "recorded " << recorded;
         EXPECT_TRUE(Connected(dlg, 0)) << "the end of a hold keeps the stream";
     });
+}
+
+// The end of a hold closes the segment on a disk whose syncs the test
+// holds: the recording thread takes no slot mutex across that stop, so it
+// goes on to wait for motion, and the next alarm opens a segment on the GUI
+// thread while the first file still syncs.
+TEST(Recording, AMotionAlarmOpensASegmentWhileTheLastOneStillSyncs)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Program p("RecordLength=1\nFreeSpace=0\n", "preRecordlen=3000\n");
+    const int id = p.Add(CameraOf(cam, Hours::Motion));
+    auto& gate = vxtest::SyncGate::Get();
+    gate.OnlyPathsWith(".mp4");
+    p.Run([&](CMainDlg& dlg) {
+        StatusWatch watch(dlg, 0);
+        const std::string folder = FolderOf(dlg, 0);
+        dlg.DoStartCamera(0);
+        ASSERT_TRUE(watch.WaitFor(7, 20000));
+        watch.Pump(4000);
+        dlg.PostMessage(UM_VX_CAMERA_MOTION_ALARM, static_cast<WPARAM>(id), 0);
+        ASSERT_TRUE(watch.WaitFor(2, 3000));
+        watch.Pump(2000);
+        // The hold ends 15 s after the alarm, and the segment's close syncs.
+        gate.Hold(std::chrono::seconds(8));
+        ASSERT_TRUE(watch.Until([&] { return gate.Waiting() == 1; }, 25000)) << "the segment never closed";
+        EXPECT_TRUE(watch.WaitFor(7, 3000)) << "the recording thread waited for the close";
+        dlg.PostMessage(UM_VX_CAMERA_MOTION_ALARM, static_cast<WPARAM>(id), 0);
+        EXPECT_TRUE(watch.WaitFor(2, 3000));
+        EXPECT_EQ(gate.Waiting(), 1) << "the alarm's segment opened only after the sync";
+        gate.Release();
+        EXPECT_TRUE(watch.Until([&] { return SegmentsIn(folder).size() == 2; }, 5000));
+        dlg.DoStopCamera(0);
+        const auto segments = SegmentsIn(folder);
+        ASSERT_FALSE(segments.empty());
+        EXPECT_GT(ProbeDuration(folder + segments[0]), 15.0);
+    });
+    gate.Release();
+    gate.OnlyPathsWith("");
 }
 
 TEST(Recording, ACamerasOwnMotionAlarmStartsARecording)

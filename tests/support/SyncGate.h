@@ -3,8 +3,10 @@
 // the libraries it loads call instead of the C library's (the program's
 // definition comes first in the dynamic lookup), and which a test makes slow
 // (every sync takes a fixed time more) or holds (every sync waits until the
-// test lets it go, so the test orders events around a sync in progress).
-// Nothing of it is in the product. Include it in one source of a program.
+// test lets it go, so the test orders events around a sync in progress),
+// for every file or only for those whose path holds a given part (a
+// recording's ".mp4", not a database's journal). Nothing of it is in the
+// product. Include it in one source of a program.
 //
 // Threads: any thread syncs; the test arms and releases from its own. One
 // mutex, held for moments and never across the sleep.
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace vxtest {
@@ -39,6 +42,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_hold = true;
         m_limit = limit;
+    }
+    // Delay and Hold touch only files whose path holds `part` ("" for all).
+    void OnlyPathsWith(const std::string& part)
+    {
+        std::lock_guard lock(m_mutex);
+        m_pathPart = part;
     }
     // The held syncs go on; later ones no longer wait.
     void Release()
@@ -67,10 +76,12 @@ public:
     }
 
     // The hook of the program's fdatasync.
-    void Enter()
+    void Enter(int fd)
     {
         std::unique_lock lock(m_mutex);
         ++m_entered;
+        if (!m_pathPart.empty() && PathOf(fd).find(m_pathPart) == std::string::npos)
+            return;
         const int delayMs = m_delayMs;
         if (m_hold) {
             ++m_waiting;
@@ -84,7 +95,16 @@ public:
     }
 
 private:
+    static std::string PathOf(int fd)
+    {
+        char path[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), path, sizeof path - 1);
+        return n > 0 ? std::string(path, size_t(n)) : std::string();
+    }
+
     std::mutex m_mutex;
+    std::string m_pathPart;
     std::condition_variable m_changed;
     int m_delayMs = 0;
     bool m_hold = false;
@@ -99,6 +119,6 @@ private:
 // dynamic lookup still finds it before the C library's.
 extern "C" __attribute__((weak)) int fdatasync(int fd)
 {
-    vxtest::SyncGate::Get().Enter();
+    vxtest::SyncGate::Get().Enter(fd);
     return static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
