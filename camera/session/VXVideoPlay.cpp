@@ -218,8 +218,7 @@ void VXVideoPlay::ReleaseInstance(vxplay_inst inst)
 
 int VXVideoPlay::IsRecording() const
 {
-    vxplay_inst inst = m_inst.load();
-    return inst && vxplay_record_files_open(inst) > 0 ? 1 : 0;
+    return m_nRecordsOpen.load() > 0 ? 1 : 0;
 }
 
 int VXVideoPlay::IsRecordRunning() const
@@ -243,9 +242,13 @@ int VXVideoPlay::StartRecord(const CString& strPath, int bFlag)
         return 1;
     // The file is made on the stream's thread: a start never waits for the
     // disk (one that cannot be made ends the recording as a failed write).
+    // Counted first: its end may come before the request returns.
+    ++m_nRecordsOpen;
+    m_nRecordError = 0;
     int rc = vxplay_record_request(inst, strPath, bFlag ? 1 : 0, &VXVideoPlay::OnRecordResult, this);
-    m_nRecordError = rc;
     if (rc != 0) {
+        m_nRecordError = rc;
+        --m_nRecordsOpen;
         vx_log(VX_LOG_INFO, "record err %d-%s", rc, static_cast<const char*>(strPath));
         return 0;
     }
@@ -531,8 +534,10 @@ void VXVideoPlay::OnRecordResult(void* user, int result, const char* path)
         self->m_nRecordError = result;
         vx_log(VX_LOG_INFO, "record err %d-%s", result, path);
     }
-    // A window forwards it to the parent and the surface; a record-only
-    // object has none and tells its parent itself.
+    // The cause first, then the count: a host that sees IsRecording 0 reads
+    // why. A window forwards the notice to the parent and the surface; a
+    // record-only object has none and tells its parent itself.
+    --self->m_nRecordsOpen;
     if (HWND wnd = self->m_hNotifyWnd.load())
         ::PostMessage(wnd, UM_VX_CAMERA_RECORD_STOPPED, UM_VX_CAMERA_RECORD_STOPPED, 0);
     else if (self->m_hRecordParent)

@@ -126,6 +126,9 @@ private:
     int m_bSound = 1;
     std::atomic<int> m_bPlaying{0};
     std::atomic<int> m_nRecordError{0};
+    // Recordings from their start until vxplay told their end (every start
+    // taken gets exactly one end, also from vxplay_destroy_instance).
+    std::atomic<int> m_nRecordsOpen{0};
     std::atomic<HWND> m_hNotifyWnd{nullptr};
     HWND m_hRecordParent = nullptr;  // set before any recording, read by the record callback
     int m_nRecordIndex = 0;

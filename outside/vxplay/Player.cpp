@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <system_error>
 #include <unistd.h>
 
@@ -430,7 +431,12 @@ void Player::closeLoop()
                 job = std::move(m_closeQueue.front());
                 m_closeQueue.pop_front();
             }
-            finishJob(job);
+            try {
+                finishJob(job);
+            } catch (const std::exception& e) {
+                // Nothing may leave the thread; the file keeps what reached it.
+                vx_log(VX_LOG_ERROR, "vxplay closing %s: %s", job.path.c_str(), e.what());
+            }
         }
         // Only now: a host that sees no file open finds this one closed and
         // its end told.
