@@ -112,8 +112,7 @@ void CMainDlg::ReapEndingRuns(bool wait)
 {
     for (size_t i = 0; i < m_vecEnding.size();) {
         STCameraRun& run = *m_vecEnding[i];
-        if (wait
-            || (ThreadMade(run, 0) && (!run.hThread || WaitForSingleObject(run.hThread, 0) == WAIT_OBJECT_0))) {
+        if (wait || (ThreadMade(run, 0) && (!run.hThread || WaitForSingleObject(run.hThread, 0) == WAIT_OBJECT_0))) {
             FinishRun(run);
             m_vecEnding.erase(m_vecEnding.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

@@ -300,9 +300,9 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
     {
         std::lock_guard lock(m_recMutex);
         if (result != VXPLAY_OK) {
-            if (m_stopAsked)
+            if (m_stopAsked) {
                 m_stopAsked = false;  // stopped meanwhile: a newer start may run already
-            else {
+            } else {
                 m_recOn = false;
                 m_haveContinueMark = false;
             }

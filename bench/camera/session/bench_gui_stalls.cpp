@@ -636,16 +636,16 @@ int main(int argc, char** argv)
         } else if (a == "--start-on-gui") {
             o.startOnGui = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--start-on-gui]\n"
-                         "                        [--only CASES]\n"
-                         "       bench_gui_stalls --soak MINUTES\n"
-                         "  --cameras N         cameras of the stop and the start (300)\n"
-                         "  --motion-cameras M  1080p cameras the motion alarm reaches (300)\n"
-                         "  --no-interrupt      stop without interrupting the calls in flight\n"
-                         "  --start-on-gui      (d) makes the threads on the GUI thread\n"
-                         "  --only CASES        the cases to run, of abcde (all)\n"
-                         "  --soak MINUTES      8 recording, 8 refused and 8 erring cameras, sampled each minute\n");
+            std::fprintf(
+                stderr, "usage: bench_gui_stalls [--cameras N] [--motion-cameras M] [--no-interrupt] [--start-on-gui]\n"
+                        "                        [--only CASES]\n"
+                        "       bench_gui_stalls --soak MINUTES\n"
+                        "  --cameras N         cameras of the stop and the start (300)\n"
+                        "  --motion-cameras M  1080p cameras the motion alarm reaches (300)\n"
+                        "  --no-interrupt      stop without interrupting the calls in flight\n"
+                        "  --start-on-gui      (d) makes the threads on the GUI thread\n"
+                        "  --only CASES        the cases to run, of abcde (all)\n"
+                        "  --soak MINUTES      8 recording, 8 refused and 8 erring cameras, sampled each minute\n");
             return a == "--help" ? 0 : 64;
         }
     }
