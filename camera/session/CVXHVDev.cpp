@@ -92,7 +92,7 @@ int CVXHVDev::StartTalk(int nCodec, const char* szUser, const char* szPassword, 
         vx_log(VX_LOG_ERROR, "CVXHVDev::StartTalk refused: the account or host holds a line break");
         return -1;
     }
-    int fd = hvsock::Connect(m_strHost.c_str(), nPort, kConnectTimeoutMs);
+    int fd = hvsock::Connect(m_strHost.c_str(), nPort, kConnectTimeoutMs, m_talkWake.fd());
     if (fd < 0) {
         vx_log(VX_LOG_ERROR, "talk connect %s:%d error %d", m_strHost.c_str(), nPort, fd);
         return -1;
@@ -125,12 +125,12 @@ int CVXHVDev::StartTalk(int nCodec, const char* szUser, const char* szPassword, 
 int CVXHVDev::TalkHandshake(int fd)
 {
     if (m_nChipType == 72) {
-        if (HvLogin(fd, -1) != 0)
+        if (HvLogin(fd, m_talkWake.fd()) != 0)
             return -2;
         Bytes req = BuildInfTalkRequest();
-        if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs) != static_cast<int>(req.size()))
+        if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(req.size()))
             return -3;
-        int w = hvsock::WaitReadable(fd, kReplyTimeoutMs);
+        int w = hvsock::WaitReadable(fd, kReplyTimeoutMs, m_talkWake.fd());
         if (w == hvsock::kWaitTimeout)
             return -7;
         if (w != hvsock::kReadable)
@@ -139,12 +139,12 @@ int CVXHVDev::TalkHandshake(int fd)
         uint8_t block[kReplyBlockSize];
         InfHeader h;
         ReplyBlock r;
-        if (hvsock::RecvAll(fd, head, sizeof head, kReplyTimeoutMs) != static_cast<int>(sizeof head)
+        if (hvsock::RecvAll(fd, head, sizeof head, kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(sizeof head)
             || !ParseInfHeader(head, sizeof head, h))
             return -4;
         if (h.command != kCmdTalkReply)
             return -5;
-        if (hvsock::RecvAll(fd, block, sizeof block, kReplyTimeoutMs) != static_cast<int>(sizeof block)
+        if (hvsock::RecvAll(fd, block, sizeof block, kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(sizeof block)
             || !ParseReplyBlock(block, sizeof block, r) || r.error != 0)
             return -4;
         return 0;
@@ -153,7 +153,7 @@ int CVXHVDev::TalkHandshake(int fd)
     const bool aj = m_nChipType == 76;
     std::string req = aj ? BuildAjTalkRequest(m_strUser2, m_strPassword2)
                          : BuildTalkInvite(m_strHost, m_nPort, m_strUser, m_strPassword, m_nTalkCodec);
-    if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs) != static_cast<int>(req.size()))
+    if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(req.size()))
         return -3;
     // The reply may come in more than one segment: read until its head is
     // whole, within 3 s and 1000 bytes.
@@ -161,7 +161,7 @@ int CVXHVDev::TalkHandshake(int fd)
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReplyTimeoutMs);
     while (!ReplyHeadComplete(reply) && reply.size() < kMaxTalkReply) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        int w = hvsock::WaitReadable(fd, static_cast<int>(std::max<long long>(0, left.count())));
+        int w = hvsock::WaitReadable(fd, static_cast<int>(std::max<long long>(0, left.count())), m_talkWake.fd());
         if (w == hvsock::kWaitTimeout) {
             if (reply.empty())
                 return -7;
@@ -193,9 +193,14 @@ int CVXHVDev::TalkHandshake(int fd)
     if (!session)
         return -6;
     std::string ack = BuildTalkAck(m_strHost, m_nPort, m_strUser, m_strPassword, *session);
-    if (hvsock::SendAll(fd, ack.data(), ack.size(), kReplyTimeoutMs) != static_cast<int>(ack.size()))
+    if (hvsock::SendAll(fd, ack.data(), ack.size(), kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(ack.size()))
         return -5;
     return 0;
+}
+
+void CVXHVDev::InterruptTalkStart()
+{
+    m_talkWake.Set();
 }
 
 void CVXHVDev::StopTalk()

@@ -6,10 +6,14 @@
 // family 72, HTTP-like text for families 71, 76 and 77.
 //
 // Threads: StartAlarm, StopAlarm, StartTalk and StopTalk come from the
-// camera object's thread (GUI or host worker), never at the same time. The
+// camera object's thread (GUI or host worker), never at the same time;
+// InterruptTalkStart from any thread. The
 // receiver thread owns the alarm socket while it runs and calls the status
 // and alarm callbacks; stopping it sets the run flag, wakes its waits and
 // joins it before the socket is closed, so no descriptor is freed under it.
+// The receiver reconnects after every failure, waiting at least a second and
+// longer each time failures follow one another; a link counts as failed
+// unless it stayed up for half a minute, whatever it received meanwhile.
 // Talk blocks arrive on vxplay's audio thread; m_talkMutex guards the talk
 // socket and its sequence between that thread and StopTalk. Callbacks are
 // made without a lock held.
@@ -38,7 +42,9 @@ public:
     CVXHVDev& operator=(const CVXHVDev&) = delete;
 
     // 0; -1 connect failed (or the account holds a line break); -2 family 72
-    // login failed; -3 thread not started.
+    // login failed; -3 thread not started. After a failed connect or login
+    // the receiver runs all the same (IsAlarmRunning) and tries again with
+    // the back-off of a link that failed; a line break or -3 leaves none.
     int StartAlarm(const char* szUser, const char* szPassword, const char* szHost, int nPort, StatusCallback fnStatus,
                    AlarmCallback fnAlarm, void* pUser);
     void StopAlarm();
@@ -51,6 +57,10 @@ public:
     int StartTalk(int nCodec, const char* szUser, const char* szPassword, const char* szUser2, const char* szPassword2,
                   const char* szHost, int nPort, TalkErrorCallback fnError, void* pUser);
     void StopTalk();
+    // Any thread: ends a StartTalk in flight (and any later one) at its next
+    // wait with its failure code, so a logout never waits out a camera that
+    // does not answer the talk request. The channel is then only for deleting.
+    void InterruptTalkStart();
     // One encoded block of vxplay's talk: -1 without a talk socket, else the
     // bytes sent. The first failure is reported once and ends the sending.
     int SendTalkBlock(const uint8_t* pBlock, int nLength, int64_t nTimeMs);
@@ -104,4 +114,5 @@ private:
     TalkErrorCallback m_fnTalkError = nullptr;
     void* m_pTalkUser = nullptr;
     bool m_bTalkFailed = false;
+    hvsock::WakeFd m_talkWake;  // set by InterruptTalkStart, never cleared
 };

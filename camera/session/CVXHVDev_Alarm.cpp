@@ -5,6 +5,8 @@
 #include "camera/session/HVProtocol.h"
 #include "utility/vx_log.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,15 +39,20 @@ int CVXHVDev::StartAlarm(const char* szUser, const char* szPassword, const char*
         return -1;
     }
     m_wake.Clear();
+    // The first try is made here, so the caller learns how it went; a
+    // camera whose alarm service is not up yet (after a power cut its video
+    // may come first) is tried again by the receiver, with the back-off of
+    // every other failure of the link.
+    int result = 0;
     m_nAlarmSocket = hvsock::Connect(m_strHost.c_str(), m_nPort, kConnectTimeoutMs, m_wake.fd());
     if (m_nAlarmSocket < 0) {
         vx_log(VX_LOG_ERROR, "hv start alarm connect %s:%d error", m_strHost.c_str(), nPort);
         m_nAlarmSocket = -1;
-        return -1;
-    }
-    if (m_nChipType == 72 && HvLogin(m_nAlarmSocket, m_wake.fd()) != 0) {
+        result = -1;
+    } else if (m_nChipType == 72 && HvLogin(m_nAlarmSocket, m_wake.fd()) != 0) {
+        vx_log(VX_LOG_ERROR, "hv start alarm login %s:%d refused or failed", m_strHost.c_str(), nPort);
         hvsock::Close(m_nAlarmSocket);
-        return -2;
+        result = -2;
     }
     m_bRun = 1;
     m_hAlarmThread = ::CreateThread(nullptr, 0, &CVXHVDev::AlarmThreadProc, this, CREATE_SUSPENDED, nullptr);
@@ -55,7 +62,7 @@ int CVXHVDev::StartAlarm(const char* szUser, const char* szPassword, const char*
         return -3;
     }
     ::ResumeThread(m_hAlarmThread);
-    return 0;
+    return result;
 }
 
 void CVXHVDev::StopAlarm()
@@ -237,21 +244,30 @@ bool CVXHVDev::ReceiveOne()
 
 void CVXHVDev::AlarmLoop()
 {
+    using Clock = std::chrono::steady_clock;
     bool subscribed = false;
-    int failures = 0;  // in a row, since the last good frame
-    // Every failure closes the link and waits before the next try; failures
-    // that repeat wait longer each time (one line each, not one per frame).
+    int failures = 0;  // in a row; a link that lived long enough starts anew
+    std::optional<Clock::time_point> linkUp;  // when the link in place was subscribed
+    // Every failure closes the link and waits before the next try, at least
+    // a second; failures that repeat wait longer each time, with one line
+    // per pause, however many frames came between them.
     auto retry = [&](int firstDelayMs) {
         hvsock::Close(m_nAlarmSocket);
         subscribed = false;
-        ++failures;
+        const int64_t livedMs =
+            linkUp ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *linkUp).count() : -1;
+        linkUp.reset();
+        failures = AlarmFailuresAfter(failures, livedMs);
         const int waitMs = AlarmBackoffMs(failures, firstDelayMs);
         if (failures > 1)
-            vx_log(VX_LOG_ERROR, "alarm %s:%d failed %d times in a row, next try in %d ms", m_strHost.c_str(),
-                   m_nPort, failures, waitMs);
-        if (waitMs > 0)
-            Pause(waitMs);
+            vx_log(VX_LOG_ERROR,
+                   "alarm %s:%d failed %d times in a row (a link up less than %d s counts), next try in %d ms",
+                   m_strHost.c_str(), m_nPort, failures, kAlarmLinkLivedMs / 1000, waitMs);
+        Pause(waitMs);
     };
+    // StartAlarm's own try failed: the next one waits like any other.
+    if (m_nAlarmSocket < 0 && m_bRun)
+        retry(kReconnectMs);
     while (m_bRun) {
         if (m_nAlarmSocket < 0) {
             subscribed = false;
@@ -269,11 +285,10 @@ void CVXHVDev::AlarmLoop()
                 continue;
             }
             subscribed = true;
+            linkUp = Clock::now();
         }
-        if (ReceiveOne())
-            failures = 0;
-        else if (m_bRun)
-            retry(0);  // a lost link or a bad frame: at once the first time
+        if (!ReceiveOne() && m_bRun)
+            retry(0);  // a lost link or a bad frame
     }
     vx_log(VX_LOG_TRACE, "hv alarm recv thread end 1");
     Report(3);

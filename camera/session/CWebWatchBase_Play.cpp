@@ -89,8 +89,8 @@ void CWebWatchBase::ReleasePlayer()
             CWebWatchBase::StopRecord();
         inst = m_player.TakeInstance();
     }
-    // Closing the stream takes the session lock and joins the reader:
-    // outside the player lock.
+    // Closing the stream joins the reader: outside the player and session
+    // locks.
     m_player.ReleaseInstance(inst);
 }
 

@@ -11,7 +11,11 @@
 // (its model version comes under the text lock), so Logout joins it under the
 // state lock after the stop has interrupted its request in flight. SetMic
 // takes no state lock: the talk connection is made outside every lock and
-// only installed under the talk lock. Polled flags (m_bIsLogin, chip type,
+// only installed under the talk lock; a logout interrupts it in flight.
+// SetMic(1) is called by the reconnect worker and by hosts, never by this
+// program's GUI thread: it waits for the camera's talk handshake. The alarm
+// channel stays when its first connect or login fails, and its receiver
+// tries again with its back-off. Polled flags (m_bIsLogin, chip type,
 // direct address, alarm flags) are atomics.
 
 #include "camera/session/CWebWatchBase.h"
@@ -149,9 +153,11 @@ public:
     HANDLE m_hHeartBeatThread = nullptr;
     std::atomic<int> m_bHeartBeatRun{0};
     HANDLE m_hHeartBeatWake = nullptr;
-    // Guards m_pTalkDev, m_bTalk and m_nLogouts: installing and removing the
-    // talk channel; a leaf, never held across the talk connection.
+    // Guards m_pTalkDev, m_pTalkStarting, m_bTalk and m_nLogouts: installing
+    // and removing the talk channel; a leaf, never held across the talk
+    // connection (only InterruptTalkStart, which returns at once, runs under it).
     CRITICAL_SECTION m_csTalk;
     int m_nLogouts = 0;                     // Logouts so far (talk lock)
+    CVXHVDev* m_pTalkStarting = nullptr;    // the channel a SetMic(1) connects now (talk lock)
     std::atomic<int> m_bTalkStarting{0};    // a SetMic(1) connects now
 };

@@ -16,12 +16,14 @@ int CWebWatchNB::StartAlarmChannel(int nPort, const CString& strUser, const CStr
     auto* dev = new CVXHVDev(m_nChipType.load());
     int r = dev->StartAlarm(strUser, strPwd, m_stCameraInfo.strIP, nPort, &CWebWatchNB::OnAlarmStatus,
                             &CWebWatchNB::OnAlarm, this);
-    if (r != 0) {
+    // A channel whose first try failed keeps trying on its receiver: it
+    // stays, and the caller only logs the failure.
+    if (r != 0 && !dev->IsAlarmRunning()) {
         delete dev;
         return r;
     }
     m_pAlarmDev = dev;
-    return 0;
+    return r;
 }
 
 void CWebWatchNB::StopSideChannels()
@@ -36,6 +38,10 @@ void CWebWatchNB::StopSideChannels()
         talk = m_pTalkDev;
         m_pTalkDev = nullptr;
         m_bTalk = 0;
+        // A talk start waiting on the camera ends now instead of after its
+        // time-outs; it then finds the count below moved and drops its channel.
+        if (m_pTalkStarting)
+            m_pTalkStarting->InterruptTalkStart();
         // A talk start still connecting on another thread finds this and
         // drops its channel instead of installing it.
         ++m_nLogouts;
@@ -63,7 +69,11 @@ int CWebWatchNB::SetMic()
 
 int CWebWatchNB::SetMic(int bOn)
 {
-    // On the GUI thread (the menu) and the reconnect worker. It takes no
+    // Called by the reconnect worker (re-applying the stored flag) and by
+    // hosts; nothing in this program calls it on the GUI thread. Switching
+    // on waits for the camera's talk handshake (a connect and a reply of up
+    // to 3 s each), so a host calls it from a worker; a logout or Cleanup
+    // on any thread ends that wait at once (InterruptTalkStart). It takes no
     // state lock: the talk connection is made outside every lock, and only
     // installing or removing the channel takes the talk lock.
     bOn = bOn ? 1 : 0;
@@ -112,14 +122,17 @@ int CWebWatchNB::SetMic(int bOn)
         logouts = m_nLogouts;
         dev = m_pTalkDev;
         m_pTalkDev = nullptr;
+        if (!dev)
+            dev = new CVXHVDev(chip);
+        // A logout meanwhile interrupts the start through this.
+        m_pTalkStarting = dev;
     }
-    if (!dev)
-        dev = new CVXHVDev(chip);
     int r = dev->StartTalk(m_nTalkCodec, m_stCameraInfo.strUser, m_stCameraInfo.strPwd, m_stCameraInfo.strUserEncoded,
                            m_stCameraInfo.strPwdEncoded, m_stCameraInfo.strIP, port, &CWebWatchNB::OnTalkError, this);
     bool installed = false;
     {
         CSectionLock lock(m_csTalk);
+        m_pTalkStarting = nullptr;
         if (logouts == m_nLogouts && !m_pTalkDev) {
             m_pTalkDev = dev;
             installed = true;

@@ -193,11 +193,20 @@ int AlarmRetryDelayMs(AlarmReplyStatus status)
 int AlarmBackoffMs(int failuresInARow, int firstDelayMs)
 {
     if (failuresInARow <= 1)
-        return firstDelayMs;
+        return firstDelayMs > kAlarmRetryFloorMs ? firstDelayMs : kAlarmRetryFloorMs;
     int ms = kAlarmBackoffFirstMs;
     for (int i = 2; i < failuresInARow && ms < kAlarmBackoffMaxMs; ++i)
         ms *= 2;
     return ms < kAlarmBackoffMaxMs ? ms : kAlarmBackoffMaxMs;
+}
+
+int AlarmFailuresAfter(int failuresInARow, int64_t livedMs)
+{
+    // The count only picks a pause, which stops growing long before this.
+    constexpr int kAlarmBackoffCountCap = 1000;
+    if (livedMs >= kAlarmLinkLivedMs)
+        return 1;
+    return failuresInARow < kAlarmBackoffCountCap ? failuresInARow + 1 : failuresInARow;
 }
 
 bool ParseFrameHeader(const uint8_t* data, size_t length, FrameHeader& out)

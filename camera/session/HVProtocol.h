@@ -82,12 +82,20 @@ AlarmReplyStatus ClassifyAlarmReply(const std::string& reply);
 // How long to wait before subscribing again after a failed subscription.
 int AlarmRetryDelayMs(AlarmReplyStatus status);
 // The pause before the next try after `failuresInARow` failures of the alarm
-// link (connect, subscription or a frame) with no good frame between them:
-// the first takes the step's own delay, then 5 s doubling up to 60 s, so a
-// camera that keeps sending frames we cannot take is not flooded.
+// link (connect, login, subscription or a frame): the first takes the step's
+// own delay but never less than kAlarmRetryFloorMs, then 5 s doubling up to
+// 60 s, so a camera that keeps failing us is not flooded.
 int AlarmBackoffMs(int failuresInARow, int firstDelayMs);
+// The failures in a row once a link has failed again. A link that was up
+// for kAlarmLinkLivedMs or longer starts a new count; one that was not
+// (livedMs below it, or -1 when it never came up) adds to the count, whatever
+// it received meanwhile: a camera that answers the subscription, sends one
+// frame and closes would otherwise reset the back-off with every link.
+int AlarmFailuresAfter(int failuresInARow, int64_t livedMs);
 constexpr int kAlarmBackoffFirstMs = 5000;
 constexpr int kAlarmBackoffMaxMs = 60000;
+constexpr int kAlarmRetryFloorMs = 1000;
+constexpr int kAlarmLinkLivedMs = 30000;
 
 constexpr size_t kFrameHeaderSize = 20;
 constexpr uint32_t kFrameMinLength = 12;

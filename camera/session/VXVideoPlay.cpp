@@ -201,9 +201,17 @@ void VXVideoPlay::ReleaseInstance(vxplay_inst inst)
     if (inst) {
         if (m_nMode == MODE_STREAM) {
             vx_log(VX_LOG_TRACE, "vxnet_close_rtsp");
-            SessionLock lock(m_pSessionLock);
-            if (m_hSession)
-                vxnet_close_stream(m_hSession);
+            // The close joins the reader thread: the handle is read under the
+            // session lock and closed outside it, so CGI requests of the
+            // camera wait for no join (vxnet keeps its own stream calls
+            // apart, and a handle disconnected meanwhile is only refused).
+            VXNET_HANDLE session = nullptr;
+            {
+                SessionLock lock(m_pSessionLock);
+                session = m_hSession;
+            }
+            if (session)
+                vxnet_close_stream(session);
         } else {
             vx_log(VX_LOG_TRACE, "vxplay_file_close");
             vxplay_file_close(inst);

@@ -13,7 +13,9 @@
 // because vxplay_destroy_instance and vxnet_close_stream wait for running
 // callbacks. The bitrate thread only tries the lent session lock
 // for one vxnet_get_bitrate a second, so joining it never waits on a camera.
-// Locks: the lent session lock (the camera object's) around every vxnet call;
+// Locks: the lent session lock (the camera object's) around every vxnet call
+// but the stream's close, which joins the reader and so only reads the
+// handle under it;
 // the instance handle is an atomic that calls on other threads read (vxplay
 // answers a handle destroyed meanwhile with an error).
 
@@ -39,7 +41,8 @@ public:
     // DestroyPlayInstance in two steps: TakeInstance ends the bitrate display
     // and takes the instance out (calls that return at once), and
     // ReleaseInstance closes the stream and the instance it gave (which
-    // waits for the reader and the session lock).
+    // waits for the reader, outside the session lock, and for that lock
+    // only to read the handle).
     vxplay_inst TakeInstance();
     void ReleaseInstance(vxplay_inst inst);
     void SetCameraName(const CString& strName);

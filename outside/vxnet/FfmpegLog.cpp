@@ -1,6 +1,7 @@
 #include "outside/vxnet/FfmpegLog.h"
 
 #include "outside/vxnet/LogRedact.h"
+#include "outside/vxnet/OpenBudget.h"
 #include "utility/vx_log.h"
 
 extern "C" {
@@ -55,6 +56,12 @@ thread_local int t_prefix = 1;
 
 void onFfmpegLog(void* avcl, int level, const char* fmt, va_list args)
 {
+    // The byte-level trace is never logged, but it is the only word FFmpeg
+    // gives of what a stream's camera sends before it plays.
+    if (level >= AV_LOG_TRACE) {
+        OpenBudget::noteTrace(fmt, args);
+        return;
+    }
     int vx_level = vxLevelFromAv(level);
     if (vx_level == 0 || vx_level > vx_log_get_level())
         return;

@@ -2,6 +2,7 @@
 
 #include "outside/vxnet/AccessUnits.h"
 #include "outside/vxnet/ErrorMap.h"
+#include "outside/vxnet/OpenBudget.h"
 #include "outside/vxnet/SpsInfo.h"
 #include "outside/wrap/FfmpegHandles.h"
 #include "utility/vx_log.h"
@@ -109,6 +110,10 @@ int StreamReader::onInterrupt(void* opaque)
     auto* self = static_cast<StreamReader*>(opaque);
     if (self->m_closing.load())
         return 1;
+    // Too much before the stream plays ends the open at once: waiting for the
+    // deadline would let the camera fill memory at the network's speed.
+    if (self->m_opening.load() && self->m_budget.exceeded())
+        return 1;
     if (self->m_opening.load() && self->m_interrupt && self->m_interrupt->requested()) {
         self->m_interrupted.store(true);
         return 1;
@@ -179,7 +184,11 @@ void StreamReader::run()
     options.set("timeout", "5000000");
     // Start quickly: the SDP already describes the tracks.
     options.set("analyzeduration", "2000000");
-    int rc = avformat_open_input(&raw, m_url.c_str(), nullptr, options.address());
+    int rc = 0;
+    {
+        OpenBudget::Scope counted(m_budget);
+        rc = avformat_open_input(&raw, m_url.c_str(), nullptr, options.address());
+    }
     vxwrap::InputFormatPtr input(raw);  // avformat_open_input freed raw on failure and set it null
     auto failText = [](int averror) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -187,9 +196,15 @@ void StreamReader::run()
         return std::string(text);
     };
     if (rc < 0) {
-        int code = m_stalled.load() || m_interrupted.load() ? VXNET_ERR_TIMEOUT : errorFromAv(rc);
+        const bool tooLarge = m_budget.exceeded();
+        int code = tooLarge                                   ? VXNET_ERR_TOO_LARGE
+                   : m_stalled.load() || m_interrupted.load() ? VXNET_ERR_TIMEOUT
+                                                              : errorFromAv(rc);
+        const std::string why = tooLarge                ? m_budget.describe()
+                                : m_interrupted.load() ? std::string("interrupted")
+                                                       : failText(rc);
         vx_log(m_interrupted.load() ? VX_LOG_INFO : VX_LOG_ERROR, "vxnet StreamReader::open [%s] failed: %s",
-               m_logUrl.c_str(), m_interrupted.load() ? "interrupted" : failText(rc).c_str());
+               m_logUrl.c_str(), why.c_str());
         m_error.store(code);
         m_finished.store(true);
         opened(code);

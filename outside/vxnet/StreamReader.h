@@ -6,10 +6,14 @@
 // (under its session lock); the callbacks run on the reader thread only.
 // close() interrupts the reader, joins it, and after it returns no callback
 // runs any more. The session's interrupt ends an open still waiting for the
-// camera (VXNET_ERR_TIMEOUT); a stream that plays is left to close().
+// camera (VXNET_ERR_TIMEOUT); a stream that plays is left to close(). The
+// camera may send at most OpenBudget::kMaxBytes before the stream plays:
+// more ends the open at once (VXNET_ERR_TOO_LARGE), so a failing camera
+// holds no more memory than that. No lock is shared with the callbacks.
 
 #include "outside/vxnet/BitrateMeter.h"
 #include "outside/vxnet/Interrupt.h"
+#include "outside/vxnet/OpenBudget.h"
 #include "outside/vxnet/vxnet.h"
 
 #include <atomic>
@@ -93,6 +97,7 @@ private:
     std::atomic<bool> m_interrupted{false};  // the open was given up on the interrupt
     // Monotonic ms after which a blocked read is given up.
     std::atomic<int64_t> m_deadline{0};
+    OpenBudget m_budget;  // counted on the reader thread while m_opening
     BitrateMeter m_meter;
 
     std::mutex m_openMutex;  // guards m_openState, m_openResult

@@ -29,7 +29,7 @@ enum {
     VXNET_ERR_CONNECT = -2,      // camera not reachable (refused, no route, name unknown)
     VXNET_ERR_TIMEOUT = -3,      // no answer within the time-out, or called off (vxnet_interrupt)
     VXNET_ERR_AUTH = -4,         // the camera refused the user and password
-    VXNET_ERR_TOO_LARGE = -5,    // reply over VXNET_MAX_REPLY bytes
+    VXNET_ERR_TOO_LARGE = -5,    // reply over VXNET_MAX_REPLY bytes; over 1 MB before a stream plays
     VXNET_ERR_FILE = -6,         // local file could not be written
     VXNET_ERR_UNSUPPORTED = -8,  // P2P entry without an address
     VXNET_ERR_STREAM = -9,       // stream could not be opened or read
@@ -188,7 +188,9 @@ int vxnet_redact_text(const char* text, const char* const* secrets, int nsecrets
 // Fetches remote_path into local_path. The bytes go to a temporary file in the
 // same folder, renamed over local_path only once the whole body has arrived
 // with a 2xx status; on any failure no file is left. timeout_ms bounds the
-// connection and any stall of the transfer, not its whole length.
+// connection and any stall of the transfer; the whole may take timeout_ms
+// plus as long as the file's size takes at 32 KB/s (the size the camera
+// announced, or the bytes received so far), else VXNET_ERR_TIMEOUT.
 int vxnet_download_file(VXNET_HANDLE handle, const char* remote_path, const char* local_path, int timeout_ms);
 
 // The progress of a download: the bytes of the file received so far and the
@@ -239,7 +241,8 @@ int vxnet_set_stream_error_callback(VXNET_HANDLE handle, vxnet_error_callback cb
 
 // Opens the camera's RTSP stream (over TCP) on a reader thread and returns
 // once the camera has set the stream up and plays (0), or has refused or
-// failed to. Tracks, then packets follow on the reader thread; a stream whose
+// failed to; VXNET_ERR_TOO_LARGE at once when the camera sends more than
+// 1 MB before the stream plays. Tracks, then packets follow on the reader thread; a stream whose
 // tracks cannot be made out from its first packets ends through the error
 // callback.
 int vxnet_open_stream(VXNET_HANDLE handle);

@@ -13,10 +13,32 @@ namespace vxplay {
 
 namespace {
 constexpr AVRational kMicro{1, 1000000};
-// A jump of the camera's clock beyond these is a new time line (a restarted
-// stream, a camera that set its clock), not a gap in the recording.
-constexpr int64_t kMaxForwardJumpUs = 10 * 1000000;
-constexpr int64_t kMaxBackwardJumpUs = 1 * 1000000;
+// A track whose first stamp lies further than this from the file's time is
+// on a clock of its own (a camera that does not tie its sound to its picture).
+constexpr int64_t kMaxTrackOffsetUs = 10 * 1000000;
+
+// The step a video track announced: its frame interval, 0 when unknown.
+int64_t nominalStepUs(const Track& t)
+{
+    const auto& d = t.desc;
+    if (t.isVideo() && d.frame_rate_num > 0 && d.frame_rate_den > 0)
+        return av_rescale(1000000, d.frame_rate_den, d.frame_rate_num);
+    return 0;
+}
+
+// How long a packet of sound lasts where its size or codec says, else 0.
+int64_t ownStepUs(const Track& t, const AVPacket& pkt)
+{
+    const auto& d = t.desc;
+    if (!t.isAudio() || d.sample_rate <= 0)
+        return 0;
+    const int channels = d.channels > 0 ? d.channels : 1;
+    if (d.codec_id == AV_CODEC_ID_PCM_ALAW || d.codec_id == AV_CODEC_ID_PCM_MULAW)
+        return av_rescale(pkt.size, 1000000, int64_t(d.sample_rate) * channels);
+    if (d.codec_id == AV_CODEC_ID_AAC)
+        return av_rescale(1024, 1000000, d.sample_rate);
+    return 0;
+}
 // The muxer holds the open fragment's media in one buffer grown by half at a
 // time: below the mapping size it comes from the heap and is reused by the
 // next fragment instead of being mapped, faulted in page by page and unmapped
@@ -86,6 +108,7 @@ int Mp4Recorder::openMuxer(const StreamPacket& first, const std::vector<TrackPtr
             continue;  // one picture and one sound track are what a segment file holds
         Output o;
         o.track = t;
+        o.clock = TrackClock(nominalStepUs(*t));
         if (t->isAudio() && t->desc.codec_id != AV_CODEC_ID_AAC) {
             // Sound that cannot be turned into AAC is left out: the picture matters more.
             o.transcoder = AudioTranscoder::create(*t);
@@ -150,7 +173,7 @@ int Mp4Recorder::openMuxer(const StreamPacket& first, const std::vector<TrackPtr
         return fail(err, "cannot write the header of");
     m_headerWritten = true;
     for (auto& o : m_outputs)
-        o.originUs = first.timeUs;
+        o.clock.setOrigin(first.timeUs);
     m_lastOutUs = 0;
     err = m_file.flush();
     if (err < 0)
@@ -191,26 +214,24 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
         return VXPLAY_OK;
     Output& o = *found;
 
-    if (o.lastInUs == AV_NOPTS_VALUE) {
+    if (!o.clock.started()) {
         // A track whose clock is far from the file's (a camera that does not
         // tie its sound to its picture) is put where the file is now.
-        const int64_t at = p.timeUs - o.originUs;
-        if (at > m_lastOutUs + kMaxForwardJumpUs || at < m_lastOutUs - kMaxForwardJumpUs)
-            o.originUs = p.timeUs - m_lastOutUs;
-    } else {
-        // A new time line on the camera's side keeps the file's own going on.
-        const int64_t step = p.timeUs - o.lastInUs;
-        if (step > kMaxForwardJumpUs || step < -kMaxBackwardJumpUs) {
-            vx_log(VX_LOG_WARN, "vxplay Mp4Recorder: the stream's clock jumped %lld ms in %s", (long long)(step / 1000),
-                   m_file.path().c_str());
-            o.originUs = p.timeUs - (m_lastOutUs + std::max<int64_t>(o.lastDurationUs, 1000));
-        }
+        const int64_t at = p.timeUs - o.clock.originUs();
+        if (at > m_lastOutUs + kMaxTrackOffsetUs || at < m_lastOutUs - kMaxTrackOffsetUs)
+            o.clock.setOrigin(p.timeUs - m_lastOutUs);
     }
-    if (o.lastInUs != AV_NOPTS_VALUE && p.timeUs > o.lastInUs)
-        o.lastDurationUs = p.timeUs - o.lastInUs;
-    o.lastInUs = p.timeUs;
+    bool mended = false;
+    const int64_t timeUs = o.clock.place(p.timeUs, ownStepUs(*o.track, *p.pkt), mended);
+    if (mended) {
+        // A stamp out of line: a restarted stream, a camera that set its
+        // clock, or bits flipped on the way. One line, not one per packet
+        // of a stream that keeps doing it; the count goes in the close's line.
+        if (m_stampsMended++ == 0)
+            vx_log(VX_LOG_WARN, "vxplay Mp4Recorder: the stream's clock is out of line in %s; such packets go one step on",
+                   m_file.path().c_str());
+    }
 
-    const int64_t timeUs = p.timeUs - o.originUs;
     if (timeUs < 0) {
         // Stamped before the file's first picture (sound that came after it
         // on the wire): outside the file, and not lost from it either.
@@ -252,13 +273,7 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
         ptsOffsetUs = av_rescale_q(p.pkt->pts - p.pkt->dts, tb, kMicro);
     if (ptsOffsetUs < 0)
         ptsOffsetUs = 0;
-    int64_t durationUs = 0;
-    const auto& d = o.track->desc;
-    if (o.track->isVideo() && d.frame_rate_num > 0 && d.frame_rate_den > 0)
-        durationUs = av_rescale(1000000, d.frame_rate_den, d.frame_rate_num);
-    else
-        durationUs = o.lastDurationUs;
-    m_work->duration = av_rescale_q(durationUs, kMicro, o.stream->time_base);
+    m_work->duration = av_rescale_q(o.clock.stepUs(), kMicro, o.stream->time_base);
     return writeMuxed(o, m_work.get(), timeUs, ptsOffsetUs, p.key);
 }
 
@@ -326,9 +341,10 @@ int Mp4Recorder::stop()
         return fail(err, "cannot close");
     // Taken equal to received: no packet of the open file was lost.
     vx_log(VX_LOG_INFO,
-           "vxplay Mp4Recorder: closed %s, %lld packets, took %lld of %lld received, %lld from before its start",
+           "vxplay Mp4Recorder: closed %s, %lld packets, took %lld of %lld received, %lld from before its start, "
+           "%lld stamps out of line",
            m_file.path().c_str(), (long long)m_packetsWritten, (long long)m_packetsTaken, (long long)m_packetsReceived,
-           (long long)m_packetsBeforeStart);
+           (long long)m_packetsBeforeStart, (long long)m_stampsMended);
     return m_error;
 }
 

@@ -3,12 +3,14 @@
 // frame and more between key frames where a fragment would pass
 // kFragmentBytes, so that a file cut off by a crash still plays up to its
 // last fragment. Video is copied; audio is copied when it is AAC and
-// transcoded to AAC otherwise. Not thread-safe: its Player calls it under the
+// transcoded to AAC otherwise. Each track's time line follows its packets:
+// a stamp out of line is put one usual step on (TrackClock). Not thread-safe: its Player calls it under the
 // record lock.
 
 #include "outside/vxplay/AudioTranscoder.h"
 #include "outside/vxplay/OutputFile.h"
 #include "outside/vxplay/Track.h"
+#include "outside/vxplay/TrackClock.h"
 #include "outside/wrap/FfmpegHandles.h"
 
 #include <memory>
@@ -57,9 +59,7 @@ private:
         AVStream* stream = nullptr;
         std::unique_ptr<AudioTranscoder> transcoder;
         int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
-        int64_t lastDurationUs = 0;
-        int64_t lastInUs = AV_NOPTS_VALUE;
-        int64_t originUs = 0;  // the camera time of this track that is 0 in the file
+        TrackClock clock;                  // the camera's stamps onto the file's time line
     };
 
     Mp4Recorder() = default;
@@ -80,6 +80,7 @@ private:
     int64_t m_packetsTaken = 0;
     int64_t m_packetsReceived = 0;
     int64_t m_packetsBeforeStart = 0;
+    int64_t m_stampsMended = 0;  // packets whose stamp was out of line (TrackClock)
     vxwrap::PacketPtr m_work;
 };
 

@@ -164,9 +164,21 @@ void SidePeers::runSubscriber(SideConn& conn, const std::shared_ptr<Subscriber>&
         AlarmEvent e{"keepalive", 1, 0x64, {}};
         bool cued = false;
         bool badFrames;
+        bool oneFrame;
         {
             std::lock_guard lock(mutex_);
             badFrames = alarmFault_ == AlarmFault::BadFrames;
+            oneFrame = alarmFault_ == AlarmFault::OneFrame;
+        }
+        if (oneFrame) {
+            // A good motion event, then the link goes: each new subscription
+            // gets one more.
+            AlarmEvent motion{"motion", 1, 0x64, {}};
+            if (conn.send(sub->hv ? recordFor(motion) : frameFor(motion, false))) {
+                std::lock_guard lock(mutex_);
+                ++eventsSent_;
+            }
+            break;
         }
         if (badFrames) {
             // A frame the client cannot take, at once, on every link: HV gets
@@ -215,6 +227,11 @@ void SidePeers::serveHv(int fd)
         || !conn.readExact(body, 68, 5000))
         return;
     bool ok = fixedField(body, 0, 32) == options_.user && fixedField(body, 32, 32) == options_.password;
+    {
+        std::lock_guard lock(mutex_);
+        if (alarmFault_ == AlarmFault::RefuseLogin)
+            ok = false;
+    }
     // The reply block: error code in bytes 4-5, then the length of data that
     // follows (which the client reads and drops).
     const std::string extra = "cams";

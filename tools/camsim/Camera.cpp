@@ -241,6 +241,8 @@ HttpReply Camera::control(const HttpRequest& req)
                 stream = StreamAction::Stall;
             else if (v == "resume")
                 stream = StreamAction::Resume;
+            else if (v == "corruptstamps")
+                stream = StreamAction::CorruptStamps;
             else
                 return HttpReply::text(400, "bad value for stream: " + v + "\n");
             if (!onStream)

@@ -20,7 +20,7 @@ namespace camsim {
 
 class SdCard;
 
-enum class StreamAction { Stop, Stall, Resume };
+enum class StreamAction { Stop, Stall, Resume, CorruptStamps };
 
 class Camera {
 public:

@@ -226,8 +226,10 @@ Control (not logged, no authentication), on the HTTP port:
       count=N     the request faults above apply to the next N requests only
       match=TEXT  the request faults apply only to targets containing TEXT
       skip=N      ... and only after N such requests have passed
-      stream=stop|stall|resume   stop: sessions are dropped and the paths
-                  answer 404; stall: sessions stay, no more packets
+      stream=stop|stall|corruptstamps|resume   stop: sessions are dropped
+                  and the paths answer 404; stall: sessions stay, no more
+                  packets; corruptstamps: one bit of the RTP time stamp
+                  flipped in every seventh packet; resume: all back
       vanish=N    close both ports now, open them again after N seconds
       cmderror=NAME[,NAME]  the parameter CGI answers these commands
                   "[Error]" under status 200 (empty: off)
@@ -267,9 +269,12 @@ Side channels (alarm and talk) and PTZ:
                                     one event to every alarm subscriber
   GET /camsim/ptz                   what the camera did ("up 31", "stop",
                                     "preset-goto 0"); ?clear=1 empties it
-  /camsim/fault keys: alarm=refuse|drop|badlength|badframes|none
+  /camsim/fault keys: alarm=refuse|drop|badlength|badframes|oneframe|refuselogin|none
                       (badframes: every subscription accepted gets only
-                      bad frames, at once and for ever; HV a cut record)
+                      bad frames, at once and for ever; HV a cut record;
+                      oneframe: each subscription gets one motion event,
+                      then the link closes; refuselogin: HV logins are
+                      refused while it is set)
                       talk=refuse|nosession|slow|split|drop|none
   /camsim/state adds alarm_active, alarm_subscriptions, alarm_refused,
   alarm_events, talk_sessions, talk_refused, talk_active, talk_packets,

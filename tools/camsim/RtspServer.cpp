@@ -124,6 +124,9 @@ struct RtspServer::Impl {
     bool backFailed = false;
     std::atomic<bool> mounted{false};
 
+    std::atomic<bool> corrupt{false};
+    std::atomic<uint32_t> rtpPackets{0};  // counts the packets the corruption picks from
+
     std::mutex valveMutex;  // guards valves, feeders and stalled
     std::vector<std::pair<GstRTSPMedia*, GstElement*>> valves;
     std::vector<std::pair<GstRTSPMedia*, std::unique_ptr<ReplayFeeder>>> feeders;
@@ -197,8 +200,53 @@ struct RtspServer::Impl {
                 self->valves.emplace_back(media, v);
             }
         }
+        for (const char* name : {"pay0", "pay1"}) {
+            if (GstElement* pay = gst_bin_get_by_name(GST_BIN(bin), name)) {
+                if (GstPad* pad = gst_element_get_static_pad(pay, "src")) {
+                    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                                      &Impl::onRtpPacket, self, nullptr);
+                    gst_object_unref(pad);
+                }
+                gst_object_unref(pay);
+            }
+        }
         gst_object_unref(bin);
         g_signal_connect(media, "unprepared", G_CALLBACK(onUnprepared), self);
+    }
+    // Every seventh packet, one bit of bytes 4-7 (the time stamp), the bit
+    // changing from one to the next so that small and huge steps come.
+    void corruptOne(GstBuffer* buf)
+    {
+        const uint32_t n = rtpPackets.fetch_add(1);
+        if (n % 7 != 0)
+            return;
+        GstMapInfo map;
+        if (!gst_buffer_map(buf, &map, GST_MAP_WRITE))
+            return;
+        if (map.size >= 12) {
+            const uint32_t bit = (n / 7 * 11) % 32;
+            map.data[4 + (3 - bit / 8)] ^= static_cast<guint8>(1u << (bit % 8));
+        }
+        gst_buffer_unmap(buf, &map);
+    }
+    static GstPadProbeReturn onRtpPacket(GstPad*, GstPadProbeInfo* info, gpointer data)
+    {
+        auto* self = static_cast<Impl*>(data);
+        if (!self->corrupt.load())
+            return GST_PAD_PROBE_OK;
+        // The picture's payloader sends a picture's packets as one list.
+        if (info->type & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+            GstBufferList* list = gst_buffer_list_make_writable(GST_PAD_PROBE_INFO_BUFFER_LIST(info));
+            GST_PAD_PROBE_INFO_DATA(info) = list;
+            for (guint i = 0; i < gst_buffer_list_length(list); ++i) {
+                self->corruptOne(gst_buffer_list_get_writable(list, i));
+            }
+        } else {
+            GstBuffer* buf = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+            GST_PAD_PROBE_INFO_DATA(info) = buf;
+            self->corruptOne(buf);
+        }
+        return GST_PAD_PROBE_OK;
     }
     static void onUnprepared(GstRTSPMedia* media, gpointer data)
     {
@@ -377,8 +425,14 @@ void RtspServer::stallStream()
     impl_->setDrop(true);
 }
 
+void RtspServer::corruptStamps()
+{
+    impl_->corrupt = true;
+}
+
 void RtspServer::resume()
 {
+    impl_->corrupt = false;
     runOnLoop([this] {
         if (!impl_->mounted)
             impl_->mountAll();
@@ -424,7 +478,10 @@ void RtspServer::vanish(int seconds)
 std::string RtspServer::describe() const
 {
     std::lock_guard lock(impl_->valveMutex);
-    const char* state = !impl_->mounted ? "stopped" : impl_->stalled ? "stalled" : "running";
+    const char* state = !impl_->mounted        ? "stopped"
+                        : impl_->stalled       ? "stalled"
+                        : impl_->corrupt.load() ? "corruptstamps"
+                                               : "running";
     return std::string("stream=") + state + "\nmedia=" + std::to_string(impl_->valves.size()) + "\n";
 }
 

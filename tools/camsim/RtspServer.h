@@ -28,6 +28,9 @@ public:
     void stopStream();
     // Keeps the sessions but sends no more media until resume().
     void stallStream();
+    // Flips one bit of the RTP time stamp in every few packets of picture
+    // and sound, as a lossy link or a buggy firmware would, until resume().
+    void corruptStamps();
     void resume();
     // Closes the port and every session; opens the port again after `seconds`.
     void vanish(int seconds);

@@ -244,6 +244,10 @@ bool SidePeers::fault(const std::string& key, const std::string& value, bool app
             f = AlarmFault::BadLength;
         else if (value == "badframes")
             f = AlarmFault::BadFrames;
+        else if (value == "oneframe")
+            f = AlarmFault::OneFrame;
+        else if (value == "refuselogin")
+            f = AlarmFault::RefuseLogin;
         else if (value == "none")
             f = AlarmFault::None;
         else {

@@ -10,8 +10,10 @@
 //   HV   binary "INF" messages on a free port, the "VideoPort" it reports
 //
 // Alarm events come on cue (/camsim/alarm); keepalive frames every few
-// seconds. Faults: alarm=refuse|drop|badlength|badframes, talk=refuse|nosession|
-// slow|split|drop (none clears). Every member is safe from any thread;
+// seconds. Faults: alarm=refuse|drop|badlength|badframes|oneframe|refuselogin,
+// talk=refuse|nosession|slow|split|drop (none clears). oneframe answers each
+// subscription with one motion event and closes the link; refuselogin
+// refuses every HV login (alarm and talk alike) while it is set. Every member is safe from any thread;
 // each connection is served on a thread of its own.
 
 #include "tools/camsim/AudioCheck.h"
@@ -71,7 +73,7 @@ private:
         std::deque<AlarmEvent> events;
         bool drop = false;
     };
-    enum class AlarmFault { None, Refuse, Drop, BadLength, BadFrames };
+    enum class AlarmFault { None, Refuse, Drop, BadLength, BadFrames, OneFrame, RefuseLogin };
     enum class TalkFault { None, Refuse, NoSession, Slow, Split, Drop };
 
     void serveText(int fd);

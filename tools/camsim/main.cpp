@@ -118,6 +118,9 @@ int main(int argc, char** argv)
             case StreamAction::Resume:
                 rtsp->resume();
                 break;
+            case StreamAction::CorruptStamps:
+                rtsp->corruptStamps();
+                break;
             }
             return true;
         };

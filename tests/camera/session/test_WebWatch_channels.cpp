@@ -229,6 +229,50 @@ TEST(WebWatchAlarm, PlaybackObjectsStartNoAlarmChannel)
     EXPECT_EQ(StateValue(cam.state(), "alarm_subscriptions"), 0);
 }
 
+// A camera that answers every subscription with one motion event and then
+// closes the link: each link counts as failed, so the pauses grow and 20 s
+// bring a handful of subscriptions and alarms, not thousands. Both dialects
+// (text frames, HV records) run in the same 20 s.
+TEST(WebWatchAlarm, AOneFramePeerGetsAHandfulOfSubscriptions)
+{
+    Rig text(71, true), hv(72, true);
+    ASSERT_TRUE(text.cam.ok() && hv.cam.ok());
+    for (Rig* r : {&text, &hv})
+        ASSERT_NE(r->cam.fault("alarm=oneframe"), "");
+    ASSERT_EQ(text.camera->Connect(), 1);
+    ASSERT_EQ(hv.camera->Connect(), 1);
+    Idle(20000);
+    for (Rig* r : {&text, &hv}) {
+        const long subs = r->State("alarm_subscriptions");
+        EXPECT_GE(subs, 2) << FamilyName(r->family);
+        EXPECT_LE(subs, 6) << FamilyName(r->family);
+        EXPECT_GE(r->parent.Count(UM_VX_CAMERA_MOTION_ALARM), 1) << FamilyName(r->family);
+        EXPECT_LE(r->parent.Count(UM_VX_CAMERA_MOTION_ALARM), subs) << FamilyName(r->family);
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    text.camera->Cleanup();
+    hv.camera->Cleanup();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 3s);  // a long pause ends at the stop
+}
+
+// An HV camera whose alarm service refuses the login while the camera logs
+// in (it came up after the video, say): the channel is tried again and its
+// alarms arrive once the service takes the login.
+TEST(WebWatchAlarm, AnHvAlarmLoginRefusedAtFirstIsTriedAgain)
+{
+    Rig r(72, true);
+    ASSERT_TRUE(r.cam.ok()) << r.cam.error();
+    ASSERT_NE(r.cam.fault("alarm=refuselogin"), "");
+    ASSERT_EQ(r.camera->Connect(), 1);
+    ASSERT_TRUE(WaitFor([&] { return r.State("alarm_refused") >= 1; }));
+    ASSERT_NE(r.cam.fault("alarm=none"), "");
+    ASSERT_TRUE(WaitFor([&] { return r.State("alarm_active") == 1; }, 15000));
+    r.cam.get("/camsim/alarm?event=motion");
+    EXPECT_TRUE(WaitFor([&] { return r.parent.Count(UM_VX_CAMERA_MOTION_ALARM) == 1; }));
+    r.camera->Cleanup();
+    EXPECT_TRUE(WaitFor([&] { return r.State("alarm_active") == 0; }));
+}
+
 // ---- talk ----
 
 struct TalkCase {
@@ -292,6 +336,32 @@ TEST(WebWatchTalk, FamiliesWithoutTalkAndFailuresGiveZero)
         EXPECT_EQ(r.camera->SetMic(1), 0) << fault;
         EXPECT_TRUE(WaitFor([&] { return r.State("talk_active") == 0; })) << fault;
     }
+}
+
+// A talk start the camera never answers in time (it replies after 4 s, past
+// the 3-s wait): a Cleanup on the GUI thread ends it at once, and the start
+// reports the failure without installing a channel.
+TEST(WebWatchTalk, CleanupEndsATalkStartTheCameraLeavesWaiting)
+{
+    Rig r(71);
+    ASSERT_TRUE(r.cam.ok()) << r.cam.error();
+    ASSERT_EQ(r.camera->Connect(), 1);
+    ASSERT_NE(r.cam.fault("talk=slow"), "");
+    std::atomic<int> result{-1};
+    std::atomic<bool> done{false};
+    std::thread host([&] {
+        result = r.camera->SetMic(1);
+        done = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return r.State("talk_active") == 1; }));
+    const auto t0 = std::chrono::steady_clock::now();
+    r.camera->Cleanup();
+    EXPECT_TRUE(WaitFor([&] { return done.load(); }));
+    host.join();
+    // Well before the camera's reply and the start's own 3-s wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(r.State("talk_packets"), 0);
 }
 
 TEST(WebWatchTalk, ADropMidTalkPostsOneTalkError)

@@ -327,4 +327,31 @@ TEST_F(VxnetHttp, DownloadWritesTheWholeFileOrNothing)
     EXPECT_EQ(vxnet_download_file(m_handle, "/sd/full.mp4", (dir() / "no/such/x.mp4").c_str(), 3000), VXNET_ERR_FILE);
 }
 
+// A camera that sends a byte every 0.9 s never trips the stall limit; the
+// download still ends by itself once it has taken longer than its size
+// allows (the time-out, and the announced or received bytes at 32 KB/s),
+// and leaves no file.
+TEST_F(VxnetHttp, ATricklingDownloadEndsByItsSizesDeadline)
+{
+    LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer& s, int fd, const std::string& req) {
+        const bool announced = requestTarget(req) == "/sd/announced.mp4";
+        LoopbackHttpServer::sendAll(fd, std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n")
+                                            + (announced ? "Content-Length: 100000\r\n" : "") + "\r\n");
+        while (!s.stopping()) {
+            if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1)
+                return;
+            s.sleepFor(900);
+        }
+    }));
+    connect(server.port());
+    for (const char* remote : {"/sd/announced.mp4", "/sd/unannounced.mp4"}) {
+        fs::path target = dir() / "trickle.mp4";
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(vxnet_download_file(m_handle, remote, target.c_str(), 1500), VXNET_ERR_TIMEOUT) << remote;
+        // 100,000 bytes at this pace would take more than a day.
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << remote;
+        EXPECT_FALSE(fs::exists(target)) << remote;
+    }
+}
+
 }  // namespace

@@ -7,10 +7,15 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,96 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
     // 4 s recorded after 2 s (or a little more, back to a key frame) of pre-record.
     EXPECT_GT(r.duration, 5.0);
     EXPECT_LT(r.duration, 9.0);
+}
+
+// Each stream's packets as the file holds them: decoding times and
+// durations in seconds.
+struct FileTrack {
+    std::vector<double> dts;
+    std::vector<double> durations;
+    double span() const { return dts.empty() ? 0 : dts.back() + durations.back() - dts.front(); }
+};
+
+bool readTracks(const std::string& path, FileTrack& video, FileTrack& audio, double& duration)
+{
+    AVFormatContext* ctx = nullptr;
+    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    bool ok = avformat_find_stream_info(ctx, nullptr) >= 0;
+    duration = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
+    AVPacket* pkt = av_packet_alloc();
+    while (ok && av_read_frame(ctx, pkt) >= 0) {
+        const AVStream* st = ctx->streams[pkt->stream_index];
+        FileTrack& t = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? video : audio;
+        t.dts.push_back(double(pkt->dts) * av_q2d(st->time_base));
+        t.durations.push_back(double(pkt->duration) * av_q2d(st->time_base));
+        av_packet_unref(pkt);
+    }
+    av_packet_free(&pkt);
+    avformat_close_input(&ctx);
+    return ok;
+}
+
+// A camera whose RTP time stamps get bits flipped (every seventh packet, a
+// different bit each time: steps of microseconds to hours, either way): the
+// file's time line follows its packets, one frame each, and no packet in it
+// lasts less than nothing or more than two frames.
+TEST(PlayerWithCamera, CorruptStampsLeaveTheFileOnItsPackets)
+{
+    constexpr int kFps = 15;
+    CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "15", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    ASSERT_NE(cam.fault("stream=corruptstamps"), "");
+    ASSERT_EQ(vxnet_init(), 0);
+    STConnectInfo b{};
+    std::strcpy(b.szHost, "127.0.0.1");
+    b.nHttpPort = cam.httpPort();
+    b.nMediaPort = cam.rtspPort();
+    std::strcpy(b.szUser, "admin");
+    std::strcpy(b.szPassword, "admin");
+    b.nStream = 1;
+    VXNET_HANDLE session = nullptr;
+    ASSERT_EQ(vxnet_connect(&b, &session), 0);
+
+    Wiring w;
+    ASSERT_EQ(vxplay_create_instance(&w.inst, 0, 0), 0);
+    ASSERT_EQ(vxplay_play_start(w.inst), 0);
+    vxplay_audio_set_enable(w.inst, 1);
+    vxnet_set_stream_track_callback(session, &Wiring::onTrack, &w);
+    vxnet_set_stream_callback(session, &Wiring::onData, &w);
+    vxnet_set_stream_error_callback(session, &Wiring::onError, &w);
+    ASSERT_EQ(vxnet_open_stream(session), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+
+    const std::string path = vxtest::scratchDir("corrupt") + "/20260101120000.mp4";
+    ASSERT_EQ(vxplay_record_start(w.inst, path.c_str(), 1, nullptr, nullptr), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(8));
+    EXPECT_EQ(vxplay_record_stop(w.inst), 0);
+    EXPECT_EQ(vxnet_close_stream(session), 0);
+    vxplay_destroy_instance(w.inst);
+    vxnet_disconnect(session);
+    vxnet_deinit();
+
+    FileTrack video, audio;
+    double duration = 0;
+    ASSERT_TRUE(readTracks(path, video, audio, duration));
+    ASSERT_GT(video.dts.size(), 60u);
+    ASSERT_FALSE(audio.dts.empty());
+    const double frame = 1.0 / kFps;
+    // Pictures split where a flipped stamp cut one in two add a packet each.
+    EXPECT_NEAR(video.span(), double(video.dts.size()) * frame, 2 * frame);
+    EXPECT_NEAR(duration, video.span(), 0.3) << "the file's duration against its pictures' span";
+    for (const FileTrack* t : {&video, &audio}) {
+        const double longest = t == &video ? 2 * frame + 1e-3 : 0.3;
+        for (size_t i = 0; i < t->dts.size(); ++i) {
+            EXPECT_GT(t->durations[i], 0) << (t == &video ? "video " : "audio ") << i;
+            EXPECT_LE(t->durations[i], longest) << (t == &video ? "video " : "audio ") << i;
+            if (i > 0) {
+                EXPECT_GT(t->dts[i] - t->dts[i - 1], 0) << (t == &video ? "video " : "audio ") << i;
+                EXPECT_LE(t->dts[i] - t->dts[i - 1], longest) << (t == &video ? "video " : "audio ") << i;
+            }
+        }
+    }
 }
 
 }  // namespace
