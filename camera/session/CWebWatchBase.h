@@ -27,10 +27,10 @@
 //    session lock (its holders only try that one).
 // 3. the session lock (m_csSession): the vxnet handle and every vxnet call
 //    that takes it (lent to the player and its bitrate thread). Held across
-//    CGI requests, downloads (which end by a deadline that follows the
-//    file's size) and the stream open; under it nothing joins a thread (the
-//    stream's close and the session's disconnect take the handle under it
-//    and run outside) or calls a window but PostMessage/SetTimer/KillTimer.
+//    CGI requests and the stream open; a download (which ends by a deadline
+//    that follows the file's size), the stream's close and the session's
+//    disconnect take the handle under it and run outside, so under it
+//    nothing joins a thread or calls a window but PostMessage/SetTimer/KillTimer.
 // 4. the interrupt lock (m_csInterrupt): the handle an interrupt from
 //    another thread reaches, and the count of stops in progress.
 // The text lock (m_csText) is a leaf: a copy of a text under it, nothing

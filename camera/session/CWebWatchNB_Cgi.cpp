@@ -62,14 +62,20 @@ int CWebWatchNB::Download(CString strRemote, CString strLocal, int nTimeoutMs, v
 {
     vx_log(VX_LOG_INFO, "download start %s", static_cast<const char*>(Masked(strRemote)));
     int rc = VXNET_ERR_BAD_ARG;
+    // A file may take minutes to come: the handle is taken under the session
+    // lock and the download runs outside it, so the camera's other requests
+    // do not wait for it. A logout's disconnect interrupts it and waits for
+    // it; a handle disconnected before it starts is only refused.
+    VXNET_HANDLE session = nullptr;
     {
-        CSectionLock session(m_csSession);
-        if (!m_hSession) {
-            vx_log(VX_LOG_INFO, "download end %d-%s", rc, static_cast<const char*>(strLocal));
-            return 0;
-        }
-        rc = vxnet_download_file_progress(m_hSession, strRemote, strLocal, nTimeoutMs, pfnProgress, pUser);
+        CSectionLock lock(m_csSession);
+        session = m_hSession;
     }
+    if (!session) {
+        vx_log(VX_LOG_INFO, "download end %d-%s", rc, static_cast<const char*>(strLocal));
+        return 0;
+    }
+    rc = vxnet_download_file_progress(session, strRemote, strLocal, nTimeoutMs, pfnProgress, pUser);
     vx_log(VX_LOG_INFO, "download end %d-%s", rc, static_cast<const char*>(strLocal));
     return rc == 0 ? 1 : 0;
 }
