@@ -169,8 +169,7 @@ BOOL CDialog::CreateFromTemplate(const vxw::DialogTemplate& t, HWND hParent, boo
     }
     // The first control with a tab stop gets the focus unless
     // OnInitDialog says it has set it.
-    RECT placed{};
-    ::GetWindowRect(self, &placed);
+    const unsigned placementsBefore = r->placements;
     LRESULT focusDefault = ::SendMessage(self, WM_INITDIALOG, 0, 0);
     if (!::IsWindow(self))
         return FALSE;
@@ -179,11 +178,11 @@ BOOL CDialog::CreateFromTemplate(const vxw::DialogTemplate& t, HWND hParent, boo
             ::SetFocus(first->m_hWnd);
     }
     // Centred when the template asks for it (or gives no place), unless
-    // OnInitDialog has placed the window itself.
-    RECT now{};
-    ::GetWindowRect(self, &now);
-    const bool moved = now.left != placed.left || now.top != placed.top;
-    if (!moved && ((t.style & DS_CENTER) || (modal && t.x == 0 && t.y == 0)))
+    // OnInitDialog has placed the window itself, at the place it had too
+    // (a skin's window at 0,0 stays there).
+    vxw::WindowRecord* after = vxw::Rec(self);
+    const bool placed = after && after->placements != placementsBefore;
+    if (!placed && ((t.style & DS_CENTER) || (modal && t.x == 0 && t.y == 0)))
         CenterWindow();
     if (t.style & WS_VISIBLE)
         ::ShowWindow(self, SW_SHOWNORMAL);

@@ -345,6 +345,28 @@ void ReportMoveSize(HWND hwnd)
     }
 }
 
+void FollowWindowState(HWND hwnd)
+{
+    WindowRecord* r = Rec(hwnd);
+    if (!r || r->dead || !r->widget || r->parent)
+        return;
+    const Qt::WindowStates s = r->widget->windowState();
+    const bool iconic = (s & Qt::WindowMinimized) != 0;
+    // A maximised window that is minimised is no longer zoomed; it becomes
+    // so again when it comes back maximised.
+    const bool zoomed = !iconic && (s & Qt::WindowMaximized) != 0;
+    if (iconic == r->iconic && zoomed == r->zoomed)
+        return;
+    SetSizeState(*r, iconic, zoomed);
+    MirrorWidgetState(hwnd);
+    const QSize size = r->widget->size();
+    CallWindow(hwnd, WM_SIZE, iconic ? SIZE_MINIMIZED : zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
+               MAKELPARAM(size.width(), size.height()));
+    // What was painted as an icon is painted again as the window.
+    if (WindowRecord* after = Rec(hwnd); after && after->widget && !iconic)
+        after->widget->update();
+}
+
 }  // namespace vxw
 
 MINMAXINFO vxw::AskMinMaxInfo(HWND hWnd)
@@ -385,8 +407,10 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int x, int y, int cx, int cy, UINT flag
     }
     QWidget* w = r->widget;
     QRect g = w->geometry();
-    if (!(flags & SWP_NOMOVE))
+    if (!(flags & SWP_NOMOVE)) {
         g.moveTo(x, y);
+        ++r->placements;
+    }
     if (!(flags & SWP_NOSIZE)) {
         int h = std::max(0, cy);
         if (r->native && r->native->fixedHeight() >= 0)

@@ -54,6 +54,11 @@ extern thread_local PaintState* g_paint;
 // Sends WM_MOVE / WM_SIZE when the widget's place differs from the last one
 // reported.
 void ReportMoveSize(HWND hwnd);
+// A top-level window minimised, maximised or restored from outside the
+// program (the window manager's task bar, buttons or keys): the record takes
+// the widget's new state and the window hears of it as WM_SIZE, as it does
+// from ShowWindow. Nothing happens when the record already holds the state.
+void FollowWindowState(HWND hwnd);
 // The widget under the mouse, whose cursor SetCursor changes.
 void SetCursorTarget(QWidget* widget);
 

@@ -65,6 +65,7 @@ struct WindowRecord {
     bool destroying = false;  // DestroyWindow has begun (no second run)
     bool dead = false;        // calls fail, messages are dropped
     bool redraw = true;
+    unsigned placements = 0;  // moves asked of SetWindowPos and MoveWindow, to the same place too
     bool borrowedWidget = false;  // the widget belongs to another control's widget
     QSize reportedSize{-1, -1};
     QPoint reportedPos{INT32_MIN, INT32_MIN};

@@ -220,12 +220,18 @@ bool EventBridge::eventFilter(QObject* o, QEvent* e)
         if (o == r->widget.data())
             ReportMoveSize(h);
         return false;
+    case QEvent::WindowStateChange:
+        if (o == r->widget.data() && !r->parent) {
+            FollowWindowState(h);
+            if (!::IsWindow(h))
+                return false;
+        }
+        [[fallthrough]];
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ShowToParent:
     case QEvent::HideToParent:
     case QEvent::EnabledChange:
-    case QEvent::WindowStateChange:
         if (o == r->widget.data())
             MirrorWidgetState(h);
         return false;
