@@ -110,6 +110,12 @@ void CMyBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis)
         image = &m_bmpDisabled;
     CDC* dc = CDC::FromHandle(dis->hDC);
     image->Draw(dc, &dis->rcItem, m_crKey, m_bUseKey);
+    // The keyboard's place: a dotted frame inside the button's face.
+    if ((dis->itemState & ODS_FOCUS) && !(dis->itemState & ODS_NOFOCUSRECT)) {
+        CRect focus(dis->rcItem);
+        focus.DeflateRect(3, 3);
+        dc->DrawFocusRect(&focus);
+    }
 }
 
 BOOL CMyBitmapButton::OnEraseBkgnd(CDC*)

@@ -5,6 +5,7 @@
 #include "platform/ui/WindowCall_p.h"
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
@@ -16,11 +17,22 @@ namespace vxw {
 
 namespace {
 
+// A window shows where the keyboard focus is once the keyboard has moved it
+// there (Tab, Shift+Tab); before that, as long as only the mouse was used, an
+// owner-drawn button is asked to draw no focus rectangle, as on the desktop.
+constexpr char kFocusCues[] = "vx_focus_cues";
+
 class OwnerDrawButton : public QPushButton {
 public:
     OwnerDrawButton(HWND h, QWidget* parent) : QPushButton(parent), m_hwnd(h) {}
 
 protected:
+    void focusInEvent(QFocusEvent* e) override
+    {
+        if (e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason)
+            window()->setProperty(kFocusCues, true);
+        QPushButton::focusInEvent(e);
+    }
     void paintEvent(QPaintEvent* e) override
     {
         WindowRecord* r = Rec(m_hwnd);
@@ -33,6 +45,8 @@ protected:
             state |= ODS_SELECTED;
         if (hasFocus())
             state |= ODS_FOCUS;
+        if (!window()->property(kFocusCues).toBool())
+            state |= ODS_NOFOCUSRECT;
         if (!isEnabled())
             state |= ODS_DISABLED;
         SendDrawItem(m_hwnd, this, ODT_BUTTON, 0, state, rect(), 0);
@@ -62,6 +76,17 @@ private:
     HWND m_hwnd;
 };
 
+// A click anywhere in a check box's or radio button's rectangle is a click
+// on it, as on the desktop; Qt would take only the box and the text.
+template <typename Base>
+class WholeRectButton : public Colored<Base> {
+public:
+    using Colored<Base>::Colored;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
+
 bool SameClass(HWND h, const char* name)
 {
     WindowRecord* r = Rec(h);
@@ -84,14 +109,14 @@ public:
         case BS_AUTOCHECKBOX:
         case BS_3STATE:
         case BS_AUTO3STATE: {
-            auto* c = new Colored<QCheckBox>(r.hwnd, text, parent);
+            auto* c = new WholeRectButton<QCheckBox>(r.hwnd, text, parent);
             c->setTristate(m_type == BS_3STATE || m_type == BS_AUTO3STATE);
             m_button = c;
             break;
         }
         case BS_RADIOBUTTON:
         case BS_AUTORADIOBUTTON: {
-            auto* b = new Colored<QRadioButton>(r.hwnd, text, parent);
+            auto* b = new WholeRectButton<QRadioButton>(r.hwnd, text, parent);
             // Groups follow WS_GROUP, not the parent widget.
             b->setAutoExclusive(false);
             m_button = b;

@@ -650,6 +650,7 @@ typedef struct tagMINMAXINFO {
 #define ODS_FOCUS 0x0010
 #define ODS_DEFAULT 0x0020
 #define ODS_HOTLIGHT 0x0040
+#define ODS_NOFOCUSRECT 0x0200
 
 typedef struct tagDRAWITEMSTRUCT {
     UINT CtlType;

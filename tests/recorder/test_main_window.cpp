@@ -12,10 +12,15 @@
 #include "platform/ui/WindowRegistry_p.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 
+#include <map>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <utility>
@@ -310,6 +315,115 @@ TEST(MainWindow, StartMinimisedIntoTheTrayOnlyWhenThereIsOne)
         });
         vxw::test::SetTrayAvailable(std::nullopt);
     }
+}
+
+// The window manager's own minimise and restore, as the platform reports
+// them: the state of the window's platform window changes, and the window
+// hears of it.
+void WindowManagerSets(CMainDlg& dlg, Qt::WindowState state)
+{
+    QWidget* w = vxw::WidgetOf(dlg.GetSafeHwnd());
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    w->windowHandle()->setWindowStates(state);
+}
+
+QImage Shot(HWND hwnd)
+{
+    return vxw::WidgetOf(hwnd)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Minimised by its button and brought back from the task bar (the only way
+// back without a tray), the window is no longer minimised and paints its
+// skin again.
+TEST(MainWindow, RestoredByTheWindowManagerItIsNoLongerMinimisedAndShowsItsSkin)
+{
+    Program p;
+    p.Run([&](CMainDlg& dlg) {
+        ASSERT_TRUE(WaitFor([&] { return dlg.IsWindowVisible() != 0; }));
+        // The title band, between the about area and the window's buttons.
+        const QPoint band(400, 20);
+        const QRgb skin = Shot(dlg.GetSafeHwnd()).pixel(band);
+        EXPECT_LT(qGray(skin), 64) << "the skin's dark band";
+
+        QTest::mouseClick(vxw::WidgetOf(dlg.Button(IDC_BTN_MIN).GetSafeHwnd()), Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([&] { return dlg.IsIconic() != 0; }));
+        WindowManagerSets(dlg, Qt::WindowNoState);
+        EXPECT_TRUE(WaitFor([&] { return dlg.IsIconic() == 0; }));
+        EXPECT_FALSE(dlg.GetStyle() & WS_MINIMIZE);
+        dlg.RedrawWindow();
+        EXPECT_EQ(Shot(dlg.GetSafeHwnd()).pixel(band), skin);
+    });
+}
+
+// Minimised by the window manager, the window is minimised for the program
+// too: with a tray and MinHide it goes into the tray.
+TEST(MainWindow, MinimisedByTheWindowManagerItGoesIntoTheTray)
+{
+    Program p("MinHide=1\n");
+    vxw::test::SetTrayAvailable(true);
+    p.Run([&](CMainDlg& dlg) {
+        ASSERT_TRUE(WaitFor([&] { return dlg.IsWindowVisible() != 0; }));
+        WindowManagerSets(dlg, Qt::WindowMinimized);
+        EXPECT_TRUE(WaitFor([&] { return dlg.IsInTray() != 0; }));
+        EXPECT_FALSE(dlg.IsWindowVisible());
+        vxw::test::ClickTrayIcon(dlg.GetSafeHwnd(), CMainDlg::TRAY_ICON_ID, WM_LBUTTONDOWN);
+        EXPECT_TRUE(WaitFor([&] { return dlg.IsWindowVisible() != 0; }));
+        EXPECT_FALSE(dlg.IsIconic());
+    });
+    vxw::test::SetTrayAvailable(std::nullopt);
+}
+
+// Tab shows where the keyboard focus is: the focused button draws a dotted
+// frame inside its face, which it does not while the focus is elsewhere.
+TEST(MainWindow, TabShowsWhichButtonHasTheKeyboardFocus)
+{
+    Program p;
+    p.Run([&](CMainDlg& dlg) {
+        ASSERT_TRUE(WaitFor([&] { return dlg.IsWindowVisible() != 0; }));
+        QWidget* window = vxw::WidgetOf(dlg.GetSafeHwnd());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const int buttons[] = {IDC_BTN_SYS_PARAM, IDC_BTN_ADD_CAMERA, IDC_BTN_REC_SCHEDULE, IDC_BTN_REC_QUERY,
+                               IDC_BTN_START_ALL,  IDC_BTN_STOP_ALL,   IDC_BTN_DELETE_ALL, IDC_BTN_MIN,
+                               IDC_BTN_EXIT};
+        auto focusedButton = [&]() -> int {
+            HWND f = ::GetFocus();
+            for (int id : buttons)
+                if (dlg.Button(id).GetSafeHwnd() == f)
+                    return id;
+            return 0;
+        };
+        // Only the mouse so far: no frame on whatever holds the focus.
+        std::map<int, QImage> plain;
+        for (int id : buttons)
+            plain[id] = Shot(dlg.Button(id).GetSafeHwnd());
+        int focused = 0;
+        for (int i = 0; i < 15 && !focused; ++i) {
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            QTest::keyClick(f, Qt::Key_Tab);
+            focused = focusedButton();
+        }
+        ASSERT_NE(focused, 0) << "Tab reaches no button";
+        const QImage shown = Shot(dlg.Button(focused).GetSafeHwnd());
+        const QImage& before = plain[focused];
+        ASSERT_EQ(shown.size(), before.size());
+        // The frame runs 3 pixels inside the edges.
+        int changed = 0, along = 0;
+        for (int x = 3; x < shown.width() - 3; ++x)
+            for (int y : {3, shown.height() - 4}) {
+                ++along;
+                changed += shown.pixel(x, y) != before.pixel(x, y);
+            }
+        EXPECT_GT(changed, along / 4) << "no focus frame on button " << focused;
+        // Away from the frame the face is unchanged.
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), before.pixel(before.width() / 2, before.height() / 2));
+        // The frame goes with the focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(focusedButton(), focused);
+        EXPECT_EQ(Shot(dlg.Button(focused).GetSafeHwnd()), before);
+    });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -141,7 +143,7 @@ TEST_F(SampleDialog, ExchangesWhatTheUserChangedBack)
     QLineEdit* name = Qt_<QLineEdit>(Item(dlg, IDC_NAME));
     name->clear();
     QTest::keyClicks(name, "garage");
-    // Check boxes take clicks on their box and label, not on empty space.
+    // A click on each box.
     for (int id : {IDC_ENABLE, IDC_MODE_A}) {
         QAbstractButton* b = Qt_<QAbstractButton>(Item(dlg, id));
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
@@ -216,6 +218,30 @@ struct BadInput {
     const char* text;
     const char* message;
 };
+
+// As on the desktop, a check box or radio button takes a click anywhere in
+// its rectangle, past the end of its label too.
+TEST_F(SampleDialog, CheckBoxesAndRadioButtonsTakeAClickAnywhereInTheirRectangle)
+{
+    CSampleDlg dlg;
+    ASSERT_TRUE(dlg.Create(IDD_SAMPLE));
+    dlg.ShowWindow(SW_SHOW);
+    for (int id : {IDC_ENABLE, IDC_MODE_A}) {
+        SCOPED_TRACE(id);
+        QAbstractButton* b = Qt_<QAbstractButton>(Item(dlg, id));
+        const QPoint empty(b->width() - 2, b->height() / 2);
+        ASSERT_GT(empty.x(), QFontMetrics(b->font()).horizontalAdvance(b->text()) + 30) << "no empty space";
+        const UINT before = dlg.IsDlgButtonChecked(id);
+        QTest::mouseClick(b, Qt::LeftButton, {}, empty);
+        EXPECT_NE(dlg.IsDlgButtonChecked(id), before);
+    }
+    // A click outside the rectangle is no click on it.
+    QAbstractButton* b = Qt_<QAbstractButton>(Item(dlg, IDC_ENABLE));
+    const UINT before = dlg.IsDlgButtonChecked(IDC_ENABLE);
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() + 3, b->height() / 2));
+    EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_ENABLE), before);
+    dlg.DestroyWindow();
+}
 
 TEST_F(SampleDialog, BadInputShowsTheValidationBoxAndFocusesTheField)
 {
@@ -449,20 +475,23 @@ TEST_F(SampleDialog, KeysReachTheFocusedControlBeforeTheWindowsAboveIt)
 // Places itself in OnInitDialog when asked, as a skinned main window does.
 class CPlacedDlg : public CSampleDlg {
 public:
-    bool place = false;
+    std::optional<CPoint> place;
     BOOL OnInitDialog() override
     {
         CSampleDlg::OnInitDialog();
         if (place)
-            SetWindowPos(nullptr, 40, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            SetWindowPos(nullptr, place->x, place->y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         return TRUE;
     }
 };
 
 TEST_F(SampleDialog, AModalDialogIsCentredOnlyWhenItsInitDidNotPlaceIt)
 {
-    for (bool place : {true, false}) {
-        SCOPED_TRACE(place ? "placed by its init" : "left alone");
+    // The place the window was made at counts as placed too: a skinned
+    // window whose skin puts it at 0,0 stays there.
+    for (std::optional<CPoint> place : {std::optional<CPoint>(CPoint(40, 50)), std::optional<CPoint>(CPoint(0, 0)),
+                                        std::optional<CPoint>()}) {
+        SCOPED_TRACE(place ? "placed by its init at " + std::to_string(place->x) : std::string("left alone"));
         CPlacedDlg dlg;
         dlg.place = place;
         CRect rc;
@@ -473,7 +502,7 @@ TEST_F(SampleDialog, AModalDialogIsCentredOnlyWhenItsInitDidNotPlaceIt)
         dlg.DoModal();
         vxw::test::SetModalDialogHook(nullptr);
         if (place) {
-            EXPECT_EQ(rc.TopLeft(), CPoint(40, 50));
+            EXPECT_EQ(rc.TopLeft(), *place);
         } else {
             // The template has no place of its own: centred on the screen.
             CRect work;
