@@ -18,11 +18,57 @@ namespace vxw {
 
 namespace listview {
 
+namespace {
+
+// The table under a report list. Lists scroll by whole rows, and at the end
+// of the list too the top row is shown whole under the header, the space
+// left over staying at the bottom; Qt lines the last row up with the bottom
+// edge there instead, which cuts the top row in half.
+class RowTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    // Home and End go to the first and last row of the list, as in a list
+    // control; a table would stay in the row.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveHome || action == MoveEnd)
+            modifiers |= Qt::ControlModifier;
+        return QTableView::moveCursor(action, modifiers);
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        QTableView::scrollContentsBy(dx, dy);
+        keepTopRowWhole();
+    }
+    void updateGeometries() override
+    {
+        QTableView::updateGeometries();
+        keepTopRowWhole();
+    }
+
+private:
+    void keepTopRowWhole()
+    {
+        QScrollBar* bar = verticalScrollBar();
+        if (verticalScrollMode() != ScrollPerItem || bar->value() <= 0 || bar->value() != bar->maximum())
+            return;
+        QHeaderView* rows = verticalHeader();
+        const int before = rows->offset();
+        rows->setOffsetToSectionPosition(bar->value());
+        if (rows->offset() != before)
+            viewport()->update();
+    }
+};
+
+}  // namespace
+
 QWidget* ListView::create(WindowRecord& r, QWidget* parent)
 {
     m_virtual = (r.style & LVS_OWNERDATA) != 0;
     m_model = new ListModel(this);
-    m_view = new QTableView(parent);
+    m_view = new RowTable(parent);
     m_model->setParent(m_view);
     m_view->setModel(m_model);
     m_view->setShowGrid(false);

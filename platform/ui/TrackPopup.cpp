@@ -125,6 +125,15 @@ protected:
     // tracking with that command, a sub-menu opens on its first item.
     void keyPressEvent(QKeyEvent* e) override
     {
+        // Home and End take the highlight to the first and last item a
+        // person can choose, as on the desktop, in a long (scrolled) menu
+        // too; Enter then chooses it.
+        if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && !(e->modifiers() & ~Qt::KeypadModifier)) {
+            if (QAction* a = EndItem(e->key() == Qt::Key_End))
+                setActiveAction(a);
+            e->accept();
+            return;
+        }
         QString t = e->text();
         if (t.size() == 1 && t[0].isPrint() && !t[0].isSpace()) {
             int index = vxw::MenuCharIndex(m_menu, m_owner, static_cast<char>(t[0].toLatin1()));
@@ -142,6 +151,17 @@ protected:
     }
 
 private:
+    QAction* EndItem(bool last) const
+    {
+        const QList<QAction*> all = actions();
+        for (int n = 0; n < all.size(); ++n) {
+            QAction* a = all[last ? all.size() - 1 - n : n];
+            if (a->isVisible() && a->isEnabled() && !a->isSeparator())
+                return a;
+        }
+        return nullptr;
+    }
+
     HMENU m_menu;
     HWND m_owner;
 };

@@ -445,6 +445,46 @@ TEST_F(MenuTest, OwnerDrawnRowsSpanTheMenuAndTheOwnerDrawsSeparatorsAndSubMenuEn
     target.DestroyWindow();
 }
 
+// A popup longer than the screen scrolls; Home and End still take the
+// highlight to its first and last rows, and Enter chooses the row shown.
+TEST_F(MenuTest, HomeAndEndReachTheEndsOfALongOwnerDrawnPopup)
+{
+    constexpr UINT kFirst = 1000, kCount = 120;
+    HMENU menu = CreatePopupMenu();
+    for (UINT i = 0; i < kCount; ++i)
+        AppendMenu(menu, MF_OWNERDRAW, kFirst + i, nullptr);
+    struct Case {
+        const char* keys;
+        std::vector<Qt::Key> way;
+        UINT command;
+    };
+    const Case cases[] = {
+        {"End", {Qt::Key_End}, kFirst + kCount - 1},
+        {"End, Home", {Qt::Key_End, Qt::Key_Home}, kFirst},
+        {"End, Up", {Qt::Key_End, Qt::Key_Up}, kFirst + kCount - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        bool shown = false;
+        auto keys = [&](QMenu* m) {
+            for (Qt::Key k : c.way)
+                QTest::keyClick(m, k);
+            QAction* active = m->activeAction();
+            // The highlighted row is one a person sees.
+            shown = active && m->rect().contains(m->actionGeometry(active));
+            QTest::keyClick(m, Qt::Key_Return);
+        };
+        bool failed = false;
+        auto result = DrivePopups({{keys}},
+                                  [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner.GetSafeHwnd(), nullptr); },
+                                  &failed);
+        EXPECT_FALSE(failed);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(static_cast<UINT>(result), c.command);
+    }
+    DestroyMenu(menu);
+}
+
 }  // namespace
 
 VX_UI_TEST_MAIN()

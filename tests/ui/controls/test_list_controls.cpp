@@ -192,6 +192,38 @@ TEST_F(ProgressList, ScrollingRebuildsTheBarsForTheRowsOnTop)
     EXPECT_EQ(static_cast<int>(BarIds().size()), list.GetCountPerPage());
 }
 
+// At the end of the list the top row stands whole right under the header,
+// the row before it wholly scrolled away, the last row whole; each shown row
+// has its bar, none over the header.
+void ExpectWholeRowsAtTheEnd(CListCtrlEx& list, int rows)
+{
+    CRect header;
+    list.GetHeaderCtrl()->GetWindowRect(&header);
+    list.ScreenToClient(&header);
+    const int top = list.GetTopIndex();
+    ASSERT_GT(top, 0);
+    CRect first, above, last, client;
+    ASSERT_TRUE(list.GetItemRect(top, &first, LVIR_BOUNDS));
+    EXPECT_EQ(first.top, header.bottom) << "no half row under the header";
+    ASSERT_TRUE(list.GetItemRect(top - 1, &above, LVIR_BOUNDS));
+    EXPECT_LE(above.bottom, header.bottom);
+    EXPECT_EQ(top + list.GetCountPerPage(), rows) << "the last row shows";
+    list.GetItemRect(rows - 1, &last, LVIR_BOUNDS);
+    list.GetClientRect(&client);
+    EXPECT_LE(last.bottom, client.bottom) << "the last row is whole";
+    std::vector<int> wanted, ids;
+    for (int r = top; r < rows; ++r)
+        wanted.push_back(0x400 + r);
+    for (INT_PTR i = 0; i < list.m_arrProgress.GetSize(); ++i) {
+        ids.push_back(list.m_arrProgress[i]->GetDlgCtrlID());
+        CRect bar;
+        list.m_arrProgress[i]->GetWindowRect(&bar);
+        list.ScreenToClient(&bar);
+        EXPECT_GE(bar.top, header.bottom) << "bar " << i;
+    }
+    EXPECT_EQ(ids, wanted);
+}
+
 TEST_F(ProgressList, AWheelScrolledToTheEndShowsWholeRowsAndABarInEachNoneOverTheHeader)
 {
     Make(40);
@@ -205,25 +237,19 @@ TEST_F(ProgressList, AWheelScrolledToTheEndShowsWholeRowsAndABarInEachNoneOverTh
         QApplication::sendEvent(port, &wheel);
     }
     Settle();
-    CRect header;
-    list.GetHeaderCtrl()->GetWindowRect(&header);
-    list.ScreenToClient(&header);
-    const int top = list.GetTopIndex();
-    ASSERT_GT(top, 0);
-    CRect first;
-    ASSERT_TRUE(list.GetItemRect(top, &first, LVIR_BOUNDS));
-    EXPECT_GE(first.top, header.bottom) << "the top row is whole";
-    EXPECT_EQ(top + list.GetCountPerPage(), 40) << "the last row shows";
-    std::vector<int> wanted;
-    for (int r = top; r < 40; ++r)
-        wanted.push_back(0x400 + r);
-    EXPECT_EQ(BarIds(), wanted);
-    for (INT_PTR i = 0; i < list.m_arrProgress.GetSize(); ++i) {
-        CRect bar;
-        list.m_arrProgress[i]->GetWindowRect(&bar);
-        list.ScreenToClient(&bar);
-        EXPECT_GE(bar.top, header.bottom) << "bar " << i;
-    }
+    ExpectWholeRowsAtTheEnd(list, 40);
+}
+
+TEST_F(ProgressList, TheEndKeyShowsWholeRowsAtTheEndToo)
+{
+    Make(40);
+    auto* view = qobject_cast<QAbstractScrollArea*>(vxw::WidgetOf(list.GetSafeHwnd()));
+    ASSERT_NE(view, nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::keyClick(view, Qt::Key_End);
+    Settle();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 39);
+    ExpectWholeRowsAtTheEnd(list, 40);
 }
 
 TEST_F(ProgressList, RowsPastTheValueTableGetNoBar)
