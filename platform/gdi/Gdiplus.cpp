@@ -4,6 +4,7 @@
 
 #include "platform/gdi/DcHandle_p.h"
 #include "platform/gdi/GdiObject_p.h"
+#include "platform/gdi/PictureDecode_p.h"
 #include "platform/gdi/stream.h"
 
 #include <QFile>
@@ -94,18 +95,38 @@ Status ImageAttributes::ClearColorKey(ColorAdjustType)
 Image::Image() : m_impl(std::make_unique<Impl>()) {}
 Image::~Image() = default;
 
+namespace {
+
+Status StatusOf(vxgdi::PictureVerdict verdict)
+{
+    switch (verdict) {
+    case vxgdi::PictureVerdict::Ok:
+        return Ok;
+    case vxgdi::PictureVerdict::TooLarge:
+        return ValueOverflow;
+    default:
+        return UnknownImageFormat;
+    }
+}
+
+constexpr size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
+
+}  // namespace
+
 Image* Image::FromFile(const char* path)
 {
     auto* img = new Image();
-    QFile f(QString::fromUtf8(path ? path : ""));
-    if (!path || !f.open(QIODevice::ReadOnly)) {
-        img->m_status = path ? FileNotFound : InvalidParameter;
+    if (!path) {
+        img->m_status = InvalidParameter;
         return img;
     }
-    QByteArray data = f.readAll();
-    QImage q;
-    if (!q.loadFromData(data))
-        img->m_status = UnknownImageFormat;
+    if (!QFile::exists(QString::fromUtf8(path))) {
+        img->m_status = FileNotFound;
+        return img;
+    }
+    vxgdi::PictureVerdict verdict = vxgdi::PictureVerdict::NotAPicture;
+    QImage q = vxgdi::DecodePictureFile(path, kMaxPictureFileBytes, &verdict);
+    img->m_status = StatusOf(verdict);
     Adopt(img->m_impl.get(), q);
     return img;
 }
@@ -113,13 +134,13 @@ Image* Image::FromFile(const char* path)
 Image* Image::FromMemory(const void* data, size_t size)
 {
     auto* img = new Image();
-    QImage q;
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         img->m_status = InvalidParameter;
         return img;
     }
-    if (!q.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size)))
-        img->m_status = UnknownImageFormat;
+    vxgdi::PictureVerdict verdict = vxgdi::PictureVerdict::NotAPicture;
+    QImage q = vxgdi::DecodePicture(static_cast<const unsigned char*>(data), size, &verdict);
+    img->m_status = StatusOf(verdict);
     Adopt(img->m_impl.get(), q);
     return img;
 }

@@ -1,9 +1,9 @@
 // Loading bitmaps, icons and cursors: from files (LR_LOADFROMFILE) or from
 // the encoded image bytes (PNG, BMP, JPEG) of a resource module.
 #include "platform/gdi/Icon_p.h"
+#include "platform/gdi/PictureDecode_p.h"
 #include "platform/gdi/ResourceBytes_p.h"
 
-#include <QFile>
 #include <QPainter>
 
 namespace vxgdi {
@@ -21,11 +21,11 @@ bool IsId(LPCSTR name)
 
 QImage Decode(const std::vector<unsigned char>* bytes)
 {
-    QImage img;
-    if (bytes && !bytes->empty())
-        img.loadFromData(bytes->data(), static_cast<int>(bytes->size()));
-    return img;
+    return bytes ? DecodePicture(bytes->data(), bytes->size()) : QImage();
 }
+
+// Picture files beyond this are no pictures of a window.
+constexpr size_t kMaxPictureFileBytes = 64 * 1024 * 1024;
 
 HBITMAP BitmapFromImage(const QImage& img, UINT flags)
 {
@@ -90,7 +90,7 @@ HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT 
     if (flags & LR_LOADFROMFILE) {
         if (IsId(name))
             return nullptr;
-        img.load(QString::fromUtf8(name));
+        img = DecodePictureFile(name, kMaxPictureFileBytes);
     } else if (type == IMAGE_BITMAP) {
         img = Decode(FindResourceBytes(module, RT_BITMAP_ID, name));
     } else if (type == IMAGE_ICON) {

@@ -13,6 +13,13 @@
 
 struct IStream;
 
+namespace vxgdi {
+// The largest picture decoded from outside the program, read from its
+// header before decoding: a side and the pixels in all.
+constexpr int kMaxPictureSide = 8192;
+constexpr long long kMaxPicturePixels = 32LL * 1024 * 1024;
+}  // namespace vxgdi
+
 namespace Gdiplus {
 
 enum Status {
@@ -115,7 +122,10 @@ public:
     Image& operator=(const Image&) = delete;
 
     // Always an object (null only when memory runs out): one whose data could
-    // not be decoded reports it through GetLastStatus and has no pixels.
+    // not be decoded reports it through GetLastStatus and has no pixels. A
+    // picture larger than the bounds above, or whose header claims far more
+    // pixels than its bytes carry, is not decoded: ValueOverflow. FromFile
+    // reads only regular files of at most 64 MB.
     static Image* FromFile(const char* path);
     static Image* FromMemory(const void* data, size_t size);
     static Image* FromStream(IStream* stream);

@@ -107,6 +107,10 @@ public:
     const CString& GetDoc() const { return m_strDoc; }
     bool IsWellFormed();
     bool Load(XML_CSTR szFileName);
+    // Load, from a regular file of at most nMaxBytes only, opened without
+    // waiting: a FIFO, a device or a larger file fails at once, with the
+    // reason in the result. For documents that come from outside.
+    bool LoadBounded(XML_CSTR szFileName, size_t nMaxBytes);
     bool Save(XML_CSTR szFileName);
     const CString& GetResult() const { return m_strResult; }
     CString GetError() const;
@@ -213,6 +217,9 @@ public:
     static int GetEncodingCodePage(XML_CSTR pszEncoding);
     static bool ReadTextFile(XML_CSTR szFileName, CString& strDoc, CString* pstrResult = nullptr,
                              int* pnDocFlags = nullptr, CString* pstrEncoding = nullptr);
+    // ReadTextFile of a regular file of at most nMaxBytes (see LoadBounded).
+    static bool ReadTextFileBounded(XML_CSTR szFileName, size_t nMaxBytes, CString& strDoc,
+                                    CString* pstrResult = nullptr, int* pnDocFlags = nullptr);
     static bool WriteTextFile(XML_CSTR szFileName, const CString& strDoc, CString* pstrResult = nullptr,
                               int* pnDocFlags = nullptr, CString* pstrEncoding = nullptr);
 
@@ -237,6 +244,9 @@ private:
     ElemRecord& ELEM(int i) { return m_segs[static_cast<size_t>(i >> kSegBits)][i & kSegMask]; }
     const ElemRecord& ELEM(int i) const { return m_segs[static_cast<size_t>(i >> kSegBits)][i & kSegMask]; }
 
+    // nMaxBytes 0: any file, read as it comes.
+    static bool ReadTextFileImpl(XML_CSTR szFileName, size_t nMaxBytes, CString& strDoc, CString* pstrResult,
+                                 int* pnDocFlags, CString* pstrEncoding);
     void x_InitDoc();
     void x_SetPos(int iPosParent, int iPos, int iPosChild);
     void x_SetNode(int nType, int nOffset, int nLength);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -97,6 +98,49 @@ bool ReadAll(FILE* f, std::string& data)
     }
 }
 
+// Reads a regular file of at most maxBytes; a FIFO or device is refused
+// without waiting on it. On failure, the reason for the result.
+bool ReadBounded(const char* name, size_t maxBytes, std::string& data, std::string& why)
+{
+    const int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        why = "larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        // One byte more than allowed tells a file that grew meanwhile.
+        data.resize(maxBytes + 1);
+        size_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                break;
+            }
+            got += static_cast<size_t>(n);
+            if (n == 0 || got == data.size()) {
+                ok = got <= maxBytes;
+                if (!ok)
+                    why = "larger than " + std::to_string(maxBytes) + " bytes";
+                break;
+            }
+        }
+        data.resize(ok ? got : 0);
+    }
+    ::close(fd);
+    return ok;
+}
+
 size_t RemoveNulls(std::string& s)
 {
     const size_t n = std::erase(s, '\0');
@@ -105,8 +149,20 @@ size_t RemoveNulls(std::string& s)
 
 }  // namespace
 
+bool CXmlDoc::ReadTextFileBounded(XML_CSTR szFileName, size_t nMaxBytes, CString& strDoc, CString* pstrResult,
+                                  int* pnDocFlags)
+{
+    return ReadTextFileImpl(szFileName, nMaxBytes, strDoc, pstrResult, pnDocFlags, nullptr);
+}
+
 bool CXmlDoc::ReadTextFile(XML_CSTR szFileName, CString& strDoc, CString* pstrResult, int* pnDocFlags,
                            CString* pstrEncoding)
+{
+    return ReadTextFileImpl(szFileName, 0, strDoc, pstrResult, pnDocFlags, pstrEncoding);
+}
+
+bool CXmlDoc::ReadTextFileImpl(XML_CSTR szFileName, size_t nMaxBytes, CString& strDoc, CString* pstrResult,
+                               int* pnDocFlags, CString* pstrEncoding)
 {
     CString strResult;
     int nFlags = (pnDocFlags ? *pnDocFlags : 0) | DF_READ_FILE;
@@ -122,22 +178,34 @@ bool CXmlDoc::ReadTextFile(XML_CSTR szFileName, CString& strDoc, CString* pstrRe
             *pstrEncoding = strEncoding;
         return bOk;
     };
-    FILE* f = szFileName.pcsz && *szFileName.pcsz ? std::fopen(szFileName.pcsz, "rb") : nullptr;
-    if (!f) {
-        AddFileError(strResult, szFileName.pcsz && *szFileName.pcsz ? errno : ENOENT);
-        return finish(false);
-    }
     std::string data;
-    errno = 0;
-    const bool bRead = ReadAll(f, data);
-    const int nReadError = errno;
-    if (std::fclose(f) != 0 && bRead) {
-        AddFileError(strResult, errno);
-        return finish(false);
-    }
-    if (!bRead) {
-        AddFileError(strResult, nReadError);
-        return finish(false);
+    if (nMaxBytes) {
+        std::string why;
+        if (!szFileName.pcsz || !*szFileName.pcsz) {
+            AddFileError(strResult, ENOENT);
+            return finish(false);
+        }
+        if (!ReadBounded(szFileName.pcsz, nMaxBytes, data, why)) {
+            AddResult(strResult, "file_error", "msg", why.c_str());
+            return finish(false);
+        }
+    } else {
+        FILE* f = szFileName.pcsz && *szFileName.pcsz ? std::fopen(szFileName.pcsz, "rb") : nullptr;
+        if (!f) {
+            AddFileError(strResult, szFileName.pcsz && *szFileName.pcsz ? errno : ENOENT);
+            return finish(false);
+        }
+        errno = 0;
+        const bool bRead = ReadAll(f, data);
+        const int nReadError = errno;
+        if (std::fclose(f) != 0 && bRead) {
+            AddFileError(strResult, errno);
+            return finish(false);
+        }
+        if (!bRead) {
+            AddFileError(strResult, nReadError);
+            return finish(false);
+        }
     }
 
     nFlags &= ~kBomFlags;
@@ -369,6 +437,16 @@ bool CXmlDoc::Load(XML_CSTR szFileName)
         return false;
     m_strResult.Empty();
     const bool bRead = ReadTextFile(szFileName, m_strDoc, &m_strResult, &m_nDocFlags);
+    const bool bWellFormed = x_ParseDoc();
+    return bRead && bWellFormed;
+}
+
+bool CXmlDoc::LoadBounded(XML_CSTR szFileName, size_t nMaxBytes)
+{
+    if (x_FileMode())
+        return false;
+    m_strResult.Empty();
+    const bool bRead = ReadTextFileBounded(szFileName, nMaxBytes ? nMaxBytes : 1, m_strDoc, &m_strResult, &m_nDocFlags);
     const bool bWellFormed = x_ParseDoc();
     return bRead && bWellFormed;
 }

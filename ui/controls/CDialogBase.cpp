@@ -1,5 +1,7 @@
 #include "ui/controls/CDialogBase.h"
 
+#include "utility/vx_log.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -59,11 +61,16 @@ BOOL CDialogBase::OnInitDialog()
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ModifyStyle(WS_CAPTION | WS_SYSMENU, 0, 0);
     if (m_pSkin && !m_strSkinFile.IsEmpty() && m_pSkin->LoadSkin(m_strSkinFile)) {
-        SetWindowText(m_pSkin->GetTitle()->text);
         const ST_SKIN_RECT& rc = m_pSkin->GetBackground()->rect;
-        SetWindowPos(nullptr, 0, 0, rc.width, rc.height, SWP_NOMOVE | SWP_NOZORDER);
-        InitControls();
-        return TRUE;
+        // A window the skin gives no size would be invisible, with nothing a
+        // person could close: that skin failed to load like any other.
+        if (rc.width > 0 && rc.height > 0) {
+            SetWindowText(m_pSkin->GetTitle()->text);
+            SetWindowPos(nullptr, 0, 0, rc.width, rc.height, SWP_NOMOVE | SWP_NOZORDER);
+            InitControls();
+            return TRUE;
+        }
+        vx_log(2, "load skin error %s - the window's rect is %dx%d", m_strSkinFile.GetString(), rc.width, rc.height);
     }
     MessageBox(m_strLoadError, "Error", MB_ICONERROR);
     // Without its skin the window would stay a grey square with no caption

@@ -54,6 +54,11 @@ int CMyPicture::AdoptImage(Gdiplus::Image* image)
     // Undecodable data gives an object without pixels: no picture at all is
     // the honest result.
     if (!image || image->GetLastStatus() != Gdiplus::Ok) {
+        if (image && image->GetLastStatus() == Gdiplus::ValueOverflow)
+            vx_log(VX_LOG_WARN,
+                   "CMyPicture::SetImage: %s is larger than a picture may be (%d pixels a side, %lld in all) "
+                   "or than its bytes can hold",
+                   m_strImagePath.GetString(), vxgdi::kMaxPictureSide, vxgdi::kMaxPicturePixels);
         delete image;
         return 0;
     }

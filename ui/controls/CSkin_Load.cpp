@@ -12,12 +12,19 @@
 #include <iterator>
 #include <system_error>
 
+using vxskin::BoundExtent;
 using vxskin::BoundRect;
 using vxskin::CopyText;
 using vxskin::ParseBoundedNumber;
 using vxskin::ParseColour;
 using vxskin::ParseFlag;
 using vxskin::ParseNumber;
+
+namespace {
+
+constexpr size_t kMaxSkinFileBytes = 1024 * 1024;
+
+}  // namespace
 
 int CSkin::LoadSkin(const char* path)
 {
@@ -26,7 +33,9 @@ int CSkin::LoadSkin(const char* path)
     // whole file was good, so a broken file never leaves a half-loaded skin.
     CSkin fresh;
     std::memcpy(fresh.m_szSkinPath, m_szSkinPath, sizeof(m_szSkinPath));
-    if (!path || !fresh.m_xml.Load(path)) {
+    // A skin file is a small regular file: a FIFO, a device or anything
+    // larger is refused at once rather than read until memory runs out.
+    if (!path || !fresh.m_xml.LoadBounded(path, kMaxSkinFileBytes)) {
         vx_log(6, "load skin error %s - %s", path ? path : "", fresh.m_xml.GetResult().GetString());
         return 0;
     }
@@ -40,10 +49,14 @@ int CSkin::LoadSkin(const char* path)
 
 namespace {
 
-void BoundLogged(ST_SKIN_RECT& rect, int w, int h, const char* kind, const char* name)
+// Windows and controls keep their place and are cut to the work area's
+// size; pieces of the background are cut to the picture they come from.
+enum class Bound { Extent, Inside };
+
+void BoundLogged(ST_SKIN_RECT& rect, int w, int h, const char* kind, const char* name, Bound how = Bound::Extent)
 {
     const ST_SKIN_RECT was = rect;
-    if (BoundRect(rect, w, h))
+    if (how == Bound::Extent ? BoundExtent(rect, w, h) : BoundRect(rect, w, h))
         vx_log(4, "CSkin: %s %s cut from %d,%d-%d,%d to %d,%d-%d,%d (bound %dx%d)", kind, name, was.left, was.top,
                was.right, was.bottom, rect.left, rect.top, rect.right, rect.bottom, w, h);
 }
@@ -73,7 +86,8 @@ void BoundFont(int& size, const char* kind, const char* name)
 }  // namespace
 
 // No size a skin gives outgrows what can be shown: the window and what is
-// placed in it stay within the screen's work area, the background's pieces
+// placed in it are no larger than the screen's work area (they keep their
+// place, partly outside the window too), the background's pieces stay
 // within the picture they are cut from. Each cut is logged.
 void CSkin::BoundSizes()
 {
@@ -98,7 +112,7 @@ void CSkin::BoundSizes()
                         {m_background.fill_center, "fill_center"},   {m_background.right_hide, "right_hide"},
                         {m_background.right_top_hide, "right_top_hide"}};
     for (const Piece& p : pieces)
-        BoundLogged(p.rect, picW, picH, "background piece", p.name);
+        BoundLogged(p.rect, picW, picH, "background piece", p.name, Bound::Inside);
 
     BoundMap(m_mapButtons, screenW, screenH, "button", [](ST_SKIN_BUTTON& b) -> ST_SKIN_RECT& { return b.rect; });
     BoundMap(m_mapLabels, screenW, screenH, "label", [](ST_SKIN_LABEL& l) -> ST_SKIN_RECT& { return l.rect; });

@@ -79,6 +79,17 @@ bool BoundRect(ST_SKIN_RECT& rect, int w, int h)
     return std::memcmp(&before, &rect, sizeof rect) != 0;
 }
 
+bool BoundExtent(ST_SKIN_RECT& rect, int w, int h)
+{
+    const ST_SKIN_RECT before = rect;
+    // Both ends lie within the number limit, so the differences fit.
+    rect.width = std::clamp(rect.right - rect.left, 0, w);
+    rect.height = std::clamp(rect.bottom - rect.top, 0, h);
+    rect.right = rect.left + rect.width;
+    rect.bottom = rect.top + rect.height;
+    return std::memcmp(&before, &rect, sizeof rect) != 0;
+}
+
 void CopyText(char* field, size_t size, const CString& text, const char* what)
 {
     const size_t length = static_cast<size_t>(text.GetLength());

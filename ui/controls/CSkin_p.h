@@ -25,7 +25,12 @@ int ParseNumber(const CString& text);
 
 // Brings a rectangle within [0, w] x [0, h] (right and bottom no less than
 // left and top), width and height following; false when nothing changed.
+// For pieces cut from a picture, which has nothing outside it.
 bool BoundRect(ST_SKIN_RECT& rect, int w, int h);
+// Keeps a rectangle's place (a control may stand partly outside its window)
+// and brings its width within [0, w] and its height within [0, h], right and
+// bottom following; false when nothing changed. For windows and controls.
+bool BoundExtent(ST_SKIN_RECT& rect, int w, int h);
 // Copies text into a field of `size` bytes. Longer text is cut on a UTF-8
 // character boundary (a cut character would show as garbage) and the cut is
 // logged with `what` naming the field.

@@ -186,6 +186,72 @@ TEST(Picture, UndecodableDataStillGivesAnEmptyImage)
     EXPECT_EQ(missing->GetLastStatus(), Gdiplus::FileNotFound);
 }
 
+// The headers of an uncompressed 24-bit BMP of w x h pixels, and 16 bytes
+// of pixels.
+std::vector<unsigned char> BmpHeaders(uint32_t w, uint32_t h)
+{
+    std::vector<unsigned char> bmp(70, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, 70);
+    put(10, 54);
+    put(14, 40);
+    put(18, w);
+    put(22, h);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
+}
+
+// A picture's size is read from its header before it is decoded: beyond
+// 8192 a side or 32 megapixels, or far beyond what its bytes can hold, it is
+// refused as too large and nothing is decoded; pictures that only look big
+// (one colour, packed small) still load.
+TEST(Picture, SizesBeyondTheBoundsOrBeyondTheBytesAreRefusedBeforeDecoding)
+{
+    auto solid = [](int w, int h, QImage::Format f) {
+        QImage img(w, h, f);
+        img.fill(0);
+        return img;
+    };
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        Gdiplus::Status status;
+    };
+    const Case cases[] = {
+        {"8192 x 1", Encode(solid(8192, 1, QImage::Format_RGB32), "PNG"), Gdiplus::Ok},
+        {"8193 x 1", Encode(solid(8193, 1, QImage::Format_RGB32), "PNG"), Gdiplus::ValueOverflow},
+        {"1 x 8193", Encode(solid(1, 8193, QImage::Format_RGB32), "PNG"), Gdiplus::ValueOverflow},
+        {"one colour, 1024 x 1024, packed near 1000 to 1", Encode(solid(1024, 1024, QImage::Format_RGB32), "PNG"),
+         Gdiplus::Ok},
+        {"8192 x 4097, more than 32 megapixels", Encode(solid(8192, 4097, QImage::Format_Mono), "PNG"),
+         Gdiplus::ValueOverflow},
+        {"a BMP of 70 bytes that claims 5000 x 5000", BmpHeaders(5000, 5000), Gdiplus::ValueOverflow},
+        {"a BMP of 70 bytes that claims 300 x 300 (small: decoded)", BmpHeaders(300, 300), Gdiplus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<Gdiplus::Image> img(Gdiplus::Image::FromMemory(c.bytes.data(), c.bytes.size()));
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->GetLastStatus(), c.status);
+        EXPECT_EQ(img->GetWidth() == 0, c.status != Gdiplus::Ok);
+    }
+    // The same bounds for a picture file and for the loader of bitmap files.
+    const std::string file = testing::TempDir() + "/vx_lie.bmp";
+    const std::vector<unsigned char> lie = BmpHeaders(5000, 5000);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(lie.data()),
+                                                static_cast<std::streamsize>(lie.size()));
+    std::unique_ptr<Gdiplus::Image> fromFile(Gdiplus::Image::FromFile(file.c_str()));
+    EXPECT_EQ(fromFile->GetLastStatus(), Gdiplus::ValueOverflow);
+    EXPECT_EQ(LoadImage(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    std::remove(file.c_str());
+}
+
 TEST(Picture, RegionOfOpaquePixelsFromAScaledBitmap)
 {
     std::vector<unsigned char> png = Encode(TwoHalves(true), "PNG");

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -233,6 +234,41 @@ TEST_F(CXmlDocFile, SaveAndLoadKeepTheDocument)
     EXPECT_EQ(loaded.GetDocFlags(), CXmlDoc::DF_UTF16LE_BOM);
     ASSERT_TRUE(loaded.FindElem("skin"));
     EXPECT_EQ(loaded.GetAttrib("title"), "Fen\xC3\xAAtre");
+}
+
+// A bounded load reads a regular file up to its bound, decoded as any load
+// (a UTF-16 file too), and refuses at once what is no regular file or larger.
+TEST_F(CXmlDocFile, ABoundedLoadTakesOnlyRegularFilesUpToItsSize)
+{
+    const std::string doc = "<skin><title>T</title></skin>";
+    Put("fits.xml", doc);
+    Put("wide.xml", "\xFF\xFE" + Utf16(u"<skin/>", false));
+    Put("over.xml", doc + " ");
+    ASSERT_EQ(::mkfifo(Path("pipe.xml").c_str(), 0600), 0);
+    struct Case {
+        std::string file;
+        bool loads;
+        const char* why;  // in the result of a refusal
+    };
+    const Case cases[] = {
+        {Path("fits.xml"), true, nullptr},
+        {Path("wide.xml"), true, nullptr},
+        {Path("over.xml"), false, "larger than"},
+        {Path("pipe.xml"), false, "not a regular file"},
+        {"/dev/zero", false, "not a regular file"},
+        {Path("absent.xml"), false, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        CXmlDoc loaded;
+        EXPECT_EQ(loaded.LoadBounded(c.file.c_str(), doc.size()), c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(loaded.FindElem("skin"));
+        } else {
+            EXPECT_NE(std::string(loaded.GetResult()).find(c.why), std::string::npos) << loaded.GetResult();
+            EXPECT_TRUE(loaded.GetDoc().IsEmpty());
+        }
+    }
 }
 
 }  // namespace

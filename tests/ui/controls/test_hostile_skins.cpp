@@ -100,9 +100,34 @@ std::string Skin(const std::string& background, const std::string& rest = std::s
     return "<skin><title>Hostile</title><background>" + background + "</background>" + rest + "</skin>";
 }
 
-std::string Bg(const std::string& children = std::string(), const char* image = "bg.png")
+// The window's own rectangle, 40 x 30: a skin that gives the window no size
+// is refused.
+const std::string kWindow = "<rect left=\"0\" top=\"0\" right=\"40\" bottom=\"30\"/>";
+
+std::string Bg(const std::string& children = kWindow, const char* image = "bg.png")
 {
     return std::string("<image>") + image + "</image>" + children;
+}
+
+// The headers of a 24-bit BMP of 5000 x 5000 pixels, and no pixels: 58
+// bytes that would decode to a picture of 100 MB.
+std::vector<unsigned char> LyingBmp()
+{
+    std::vector<unsigned char> bmp(58, 0);
+    auto put = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<uint32_t>(bmp.size()));
+    put(10, 54);  // the pixels would follow the headers
+    put(14, 40);
+    put(18, 5000);
+    put(22, 5000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    return bmp;
 }
 
 struct Work {
@@ -127,6 +152,13 @@ protected:
         ASSERT_TRUE(WritePicture(folder + "/bg.png", std::vector<std::string>(30, std::string(40, 'a'))));
         ASSERT_TRUE(WritePicture(dir.file("outside.png"), {"bb", "bb"}));
         ASSERT_EQ(::symlink("../outside.png", (folder + "/link.png").c_str()), 0);
+        ASSERT_EQ(::mkdir((folder + "/shared").c_str(), 0700), 0);
+        ASSERT_TRUE(WritePicture(folder + "/shared/bg.png", std::vector<std::string>(30, std::string(40, 'b'))));
+        ASSERT_EQ(::symlink("shared/bg.png", (folder + "/inner.png").c_str()), 0);
+        WriteBytes(folder + "/lie.bmp", LyingBmp());
+        ASSERT_EQ(::mkfifo((folder + "/skin.fifo").c_str(), 0600), 0);
+        // A skin file of 2 MB: a good skin and a long comment.
+        WriteText(folder + "/huge.xml", Skin(Bg()) + "<!--" + std::string(2 * 1024 * 1024, '-') + "-->");
         ASSERT_EQ(::mkfifo((folder + "/pipe.png").c_str(), 0600), 0);
         std::ofstream(folder + "/big.png").close();
         ASSERT_EQ(::truncate((folder + "/big.png").c_str(), 40L * 1024 * 1024), 0);
@@ -156,9 +188,9 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
 {
     const std::string grid = "<top_left left=\"0\" top=\"0\" right=\"4\" bottom=\"4\"/>";
     std::string manyButtons = "<buttons>";
+    // Short entries, so that the file stays within the 1 MB of a skin file.
     for (int i = 0; i < 20000; ++i)
-        manyButtons += "<button name=\"b" + std::to_string(i) + "\"><image>bg.png</image>"
-                       "<rect left=\"1\" top=\"1\" right=\"9\" bottom=\"9\"/></button>";
+        manyButtons += "<button name=\"b" + std::to_string(i) + "\"><image>x</image></button>";
     manyButtons += "</buttons>";
     std::string deep = "<labels>";
     for (int i = 0; i < 5000; ++i)
@@ -180,7 +212,7 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
              EXPECT_EQ(s.GetBackground()->rect.width, w.w);
              EXPECT_EQ(s.GetBackground()->rect.height, w.h);
          }},
-        {"a minimum size of 30000 x 30000", Skin(Bg("<min_size w=\"30000\" h=\"30000\"/>")), true,
+        {"a minimum size of 30000 x 30000", Skin(Bg("<min_size w=\"30000\" h=\"30000\"/>" + kWindow)), true,
          [](CSkin& s, Work w) {
              EXPECT_EQ(s.GetBackground()->min_size.w, w.w);
              EXPECT_EQ(s.GetBackground()->min_size.h, w.h);
@@ -191,7 +223,7 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
          Skin(Bg("<rect left=\"-2147483648\" top=\"0\" right=\"2147483647\" bottom=\"10\"/>")), false, nullptr},
         {"a number beyond any int", Skin(Bg("<min_size w=\"99999999999999999999\" h=\"1\"/>")), false, nullptr},
         {"a button of 12000 x 12000 fitted to its region",
-         Skin(Bg(grid), "<buttons><button name=\"big\" fit_transparent_region=\"true\" transparent=\"true\">"
+         Skin(Bg(kWindow + grid), "<buttons><button name=\"big\" fit_transparent_region=\"true\" transparent=\"true\">"
                         "<image>bg.png</image><rect left=\"0\" top=\"0\" right=\"12000\" bottom=\"12000\"/>"
                         "</button><button name=\"wild\"><image>bg.png</image>"
                         "<rect left=\"-2147483648\" top=\"0\" right=\"2147483647\" bottom=\"1\"/></button></buttons>"),
@@ -203,7 +235,7 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
              EXPECT_EQ(s.GetButton("wild"), nullptr);  // out of range: not loaded
          }},
         {"pieces beyond their picture",
-         Skin(Bg("<fill_center left=\"30\" top=\"-5\" right=\"50000\" bottom=\"50000\"/>")), true,
+         Skin(Bg(kWindow + "<fill_center left=\"30\" top=\"-5\" right=\"50000\" bottom=\"50000\"/>")), true,
          [](CSkin& s, Work) {
              const ST_SKIN_RECT& fc = s.GetBackground()->fill_center;
              EXPECT_EQ(fc.left, 30);
@@ -211,14 +243,44 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
              EXPECT_EQ(fc.right, 40);
              EXPECT_EQ(fc.bottom, 30);
          }},
-        {"a FIFO as the picture", Skin(Bg("", "pipe.png")), false, nullptr},
-        {"a picture out of the folder by ../", Skin(Bg("", "../outside.png")), false, nullptr},
-        {"a picture out of the folder by a link", Skin(Bg("", "link.png")), false, nullptr},
-        {"a picture by an absolute path", Skin(Bg("", "/etc/hostname")), false, nullptr},
-        {"a picture file of 40 MB", Skin(Bg("", "big.png")), false, nullptr},
-        {"a picture that claims 30000 x 30000 pixels", Skin(Bg("", "bomb.png")), false, nullptr},
+        {"a FIFO as the picture", Skin(Bg(kWindow, "pipe.png")), false, nullptr},
+        {"a picture out of the folder by ../", Skin(Bg(kWindow, "../outside.png")), false, nullptr},
+        {"a picture out of the folder by a link", Skin(Bg(kWindow, "link.png")), false, nullptr},
+        {"a picture by a link inside the folder", Skin(Bg(kWindow, "inner.png")), true,
+         [](CSkin& s, Work) { EXPECT_EQ(s.GetBackground()->rect.width, 40); }},
+        {"a picture by an absolute path", Skin(Bg(kWindow, "/etc/hostname")), false, nullptr},
+        {"a picture file of 40 MB", Skin(Bg(kWindow, "big.png")), false, nullptr},
+        {"a picture that claims 30000 x 30000 pixels", Skin(Bg(kWindow, "bomb.png")), false, nullptr},
+        {"a BMP of 58 bytes that claims 5000 x 5000 pixels", Skin(Bg(kWindow, "lie.bmp")), false, nullptr},
+        {"every size 0", Skin(Bg("<min_size w=\"0\" h=\"0\"/><rect left=\"0\" top=\"0\" right=\"0\" bottom=\"0\"/>")),
+         false, nullptr},
+        {"no window rect at all", Skin(Bg("")), false, nullptr},
+        {"a window of negative size", Skin(Bg("<rect left=\"50\" top=\"40\" right=\"10\" bottom=\"5\"/>")), false,
+         nullptr},
+        {"a window one pixel high", Skin(Bg("<rect left=\"0\" top=\"0\" right=\"40\" bottom=\"1\"/>")), true,
+         [](CSkin& s, Work) { EXPECT_EQ(s.GetBackground()->rect.height, 1); }},
+        {"controls partly off the window keep their place and size",
+         Skin(Bg(), "<buttons><button name=\"b\"><image>bg.png</image>"
+                    "<rect left=\"-5\" top=\"-3\" right=\"20\" bottom=\"10\"/></button></buttons>"
+                    "<labels><label name=\"l\"><rect left=\"30\" top=\"25\" right=\"60\" bottom=\"45\"/></label>"
+                    "</labels><rects><rect name=\"r\" left=\"-40\" top=\"0\" right=\"-10\" bottom=\"8\"/></rects>"),
+         true,
+         [](CSkin& s, Work) {
+             ASSERT_NE(s.GetButton("b"), nullptr);
+             const ST_SKIN_RECT& b = s.GetButton("b")->rect;
+             EXPECT_EQ(std::vector<int>({b.left, b.top, b.right, b.bottom, b.width, b.height}),
+                       std::vector<int>({-5, -3, 20, 10, 25, 13}));
+             ASSERT_NE(s.GetLabel("l"), nullptr);
+             EXPECT_EQ(s.GetLabel("l")->rect.right, 60);
+             ASSERT_NE(s.GetRect("r"), nullptr);
+             EXPECT_EQ(s.GetRect("r")->left, -40);
+             EXPECT_EQ(s.GetRect("r")->width, 30);
+         }},
+        {"the skin file is a FIFO", "@" + folder + "/skin.fifo", false, nullptr},
+        {"the skin file is a device without end", "@/dev/zero", false, nullptr},
+        {"a skin file of 2 MB", "@" + folder + "/huge.xml", false, nullptr},
         {"no skin file", "", false, nullptr},
-        {"a file that is no XML", "@garbage", false, nullptr},
+        {"a file that is no XML", "@" + folder + "/garbage.xml", false, nullptr},
         {"the wrong root", "<skins><title>T</title><background><image>bg.png</image></background></skins>", false,
          nullptr},
         {"labels nested 5000 deep", Skin(Bg(), deep), true, nullptr},
@@ -231,7 +293,8 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
         {"20000 buttons", Skin(Bg(), manyButtons), true,
          [](CSkin& s, Work) { EXPECT_NE(s.GetButton("b19999"), nullptr); }},
         {"over-long texts",
-         "<skin><title>" + huge + "</title><background><image>bg.png</image></background><labels><label name=\"l\" "
+         "<skin><title>" + huge + "</title><background><image>bg.png</image>" + kWindow
+             + "</background><labels><label name=\"l\" "
              "title=\"" + huge + "\" font_name=\"" + huge + "\" font_size=\"2000000000\"/></labels></skin>",
          true,
          [](CSkin& s, Work) {
@@ -241,19 +304,24 @@ TEST_F(HostileSkins, EachLoadsInBoundsOrIsRefusedQuicklyAndNoWindowIsLeftThatCan
              EXPECT_LE(s.GetLabel("l")->font_size, 500);
          }},
         {"attributes of the wrong type",
-         Skin(Bg("<min_size w=\"wide\" h=\"-\"/><rect left=\"x\" top=\"0.5\" right=\"12px\" bottom=\"#10\"/>")), true,
+         Skin(Bg("<min_size w=\"wide\" h=\"#10\"/><rect left=\"x\" top=\"0.5\" right=\"12px\" bottom=\"9 rows\"/>")),
+         true,
          [](CSkin& s, Work) {
+             // Read as atoi reads them: no number is 0, a number ends at
+             // the first other character.
              EXPECT_EQ(s.GetBackground()->min_size.w, 0);
-             EXPECT_EQ(s.GetBackground()->rect.right, 12);  // read as atoi reads it
-             EXPECT_EQ(s.GetBackground()->rect.bottom, 0);
+             EXPECT_EQ(s.GetBackground()->min_size.h, 0);
+             EXPECT_EQ(s.GetBackground()->rect.left, 0);
+             EXPECT_EQ(s.GetBackground()->rect.right, 12);
+             EXPECT_EQ(s.GetBackground()->rect.bottom, 9);
          }},
     };
 
     for (const HostileRow& row : rows) {
         SCOPED_TRACE(row.name);
         std::string file = dir.file("absent.xml");
-        if (row.xml == "@garbage") {
-            file = folder + "/garbage.xml";
+        if (!row.xml.empty() && row.xml[0] == '@') {
+            file = row.xml.substr(1);  // a file of its own
         } else if (!row.xml.empty()) {
             file = folder + "/skin.xml";
             WriteText(file, row.xml);
