@@ -30,12 +30,16 @@ public:
 
 protected:
     // Home and End go to the first and last row of the list, as in a list
-    // control; a table would stay in the row.
+    // control, and leave the columns where they are; a table would go to the
+    // ends of the row instead.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
     {
-        if (action == MoveHome || action == MoveEnd)
-            modifiers |= Qt::ControlModifier;
-        return QTableView::moveCursor(action, modifiers);
+        const int rows = model() ? model()->rowCount() : 0;
+        if ((action != MoveHome && action != MoveEnd) || rows == 0)
+            return QTableView::moveCursor(action, modifiers);
+        const QModelIndex now = currentIndex();
+        const int column = now.isValid() ? now.column() : horizontalHeader()->logicalIndex(0);
+        return model()->index(action == MoveHome ? 0 : rows - 1, std::max(column, 0));
     }
     void scrollContentsBy(int dx, int dy) override
     {
