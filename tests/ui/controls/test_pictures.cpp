@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -29,6 +30,29 @@ std::string GarbageFile()
 {
     std::string path = ::testing::TempDir() + "garbage.png";
     std::ofstream(path, std::ios::binary) << "\x89PNG but not really";
+    return path;
+}
+
+// A 70-byte BMP whose header claims 5000 x 5000 pixels, as a camera's or a
+// skin's picture file.
+std::string LyingBmpFile()
+{
+    std::string bmp(70, '\0');
+    auto put = [&](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i)
+            bmp[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, 70);
+    put(10, 54);
+    put(14, 40);
+    put(18, 5000);
+    put(22, 5000);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    std::string path = ::testing::TempDir() + "lying.bmp";
+    std::ofstream(path, std::ios::binary) << bmp;
     return path;
 }
 
@@ -64,6 +88,8 @@ TEST(CMyPicture, LoadsAsATable)
          kGround, kGround},
         {"undecodable file", [](CMyPicture& p) { return p.SetImage(CString(GarbageFile().c_str())); }, 0, 0, FALSE,
          kGround, kGround},
+        {"a file whose header claims far more pixels than it holds",
+         [](CMyPicture& p) { return p.SetImage(CString(LyingBmpFile().c_str())); }, 0, 0, FALSE, kGround, kGround},
         {"keyed RT_BITMAP", [](CMyPicture& p) { return p.SetImage(IDB_KEYED, RT_BITMAP, TRUE, RGB(255, 255, 255)); }, 1,
          20, FALSE, kGround, kSquare},
         {"missing RT_BITMAP", [](CMyPicture& p) { return p.SetImage(999, RT_BITMAP); }, 0, 0, FALSE, kGround, kGround},
