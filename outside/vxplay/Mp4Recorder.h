@@ -4,8 +4,12 @@
 // kFragmentBytes, so that a file cut off by a crash still plays up to its
 // last fragment. Video is copied; audio is copied when it is AAC and
 // transcoded to AAC otherwise. Each track's time line follows its packets:
-// a stamp out of line is put one usual step on (TrackClock). Not thread-safe: its Player calls it under the
-// record lock.
+// a stamp out of line is put one usual step on (TrackClock).
+//
+// Threads: not thread-safe, one owner at a time. Its Player makes it and
+// writes to it under the write lock; a recording that ended goes whole to
+// one thread (the closer thread, or the reader thread after a failed write
+// or a start that lost to another), which calls stop() without a lock.
 
 #include "outside/vxplay/AudioTranscoder.h"
 #include "outside/vxplay/OutputFile.h"
