@@ -128,7 +128,8 @@ int CVXHVDev::TalkHandshake(int fd)
         if (HvLogin(fd, m_talkWake.fd()) != 0)
             return -2;
         Bytes req = BuildInfTalkRequest();
-        if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs, m_talkWake.fd()) != static_cast<int>(req.size()))
+        if (hvsock::SendAll(fd, req.data(), req.size(), kReplyTimeoutMs, m_talkWake.fd())
+            != static_cast<int>(req.size()))
             return -3;
         int w = hvsock::WaitReadable(fd, kReplyTimeoutMs, m_talkWake.fd());
         if (w == hvsock::kWaitTimeout)

@@ -77,8 +77,7 @@ void OpenBudget::announceBody(int64_t bytes)
 
 std::string OpenBudget::describe() const
 {
-    std::string text = "the camera sent more than " + std::to_string(m_max / 1024)
-                       + " KB before the stream played";
+    std::string text = "the camera sent more than " + std::to_string(m_max / 1024) + " KB before the stream played";
     if (largestBody() > m_max)
         text += " (a reply announced " + std::to_string(largestBody()) + " bytes)";
     return text;

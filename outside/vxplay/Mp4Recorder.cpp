@@ -228,7 +228,8 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
         // clock, or bits flipped on the way. One line, not one per packet
         // of a stream that keeps doing it; the count goes in the close's line.
         if (m_stampsMended++ == 0)
-            vx_log(VX_LOG_WARN, "vxplay Mp4Recorder: the stream's clock is out of line in %s; such packets go one step on",
+            vx_log(VX_LOG_WARN,
+                   "vxplay Mp4Recorder: the stream's clock is out of line in %s; such packets go one step on",
                    m_file.path().c_str());
     }
 

@@ -52,9 +52,9 @@ private:
     int64_t m_originUs = 0;
     int64_t m_lastInUs = 0;
     int64_t m_lastOutUs = 0;
-    int64_t m_lastOwnUs = 0;  // the latest packet's own length, 0 when it told none
+    int64_t m_lastOwnUs = 0;             // the latest packet's own length, 0 when it told none
     std::array<int64_t, 15> m_recent{};  // the latest positive steps the camera stamped, a ring
-    size_t m_recentCount = 0;             // how many the ring has taken in all
+    size_t m_recentCount = 0;            // how many the ring has taken in all
 };
 
 }  // namespace vxplay

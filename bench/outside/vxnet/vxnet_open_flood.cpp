@@ -7,8 +7,8 @@
 //
 //   vxnet_open_flood [opens]     default: 2 opens one after the other per child
 
-#include "outside/vxnet/vxnet.h"
 #include "bench/support/ChildRun.h"
+#include "outside/vxnet/vxnet.h"
 #include "support/CamsimProcess.h"
 #include "support/LoopbackHttpServer.h"
 
@@ -100,8 +100,9 @@ int main(int argc, char** argv)
         const std::string describe = server.readRequest(fd);
         if (describe.empty())
             return;
-        LoopbackHttpServer::sendAll(fd, "RTSP/1.0 200 OK\r\nCSeq: " + cseqOf(describe)
-                                            + "\r\nContent-Type: application/sdp\r\nContent-Length: 1073741824\r\n\r\n");
+        LoopbackHttpServer::sendAll(fd,
+                                    "RTSP/1.0 200 OK\r\nCSeq: " + cseqOf(describe)
+                                        + "\r\nContent-Type: application/sdp\r\nContent-Length: 1073741824\r\n\r\n");
         while (!server.stopping()) {
             pollfd p{fd, POLLOUT, 0};
             if (::poll(&p, 1, 50) > 0 && ::send(fd, zeros.data(), zeros.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0

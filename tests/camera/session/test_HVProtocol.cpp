@@ -164,18 +164,14 @@ TEST(HVProtocol, AlarmBackoffHasAFloorAndOnlyALongLinkResetsIt)
         int pauseMs;
     };
     const std::vector<Step> steps = {
-        {-1, 5000, 1, 5000},     // the first connect fails: its own delay
-        {-1, 100, 2, 5000},      // a subscription refused right after
-        {200, 0, 3, 10000},      // one frame, then the link closed
-        {29999, 0, 4, 20000},    // just short of half a minute
-        {30000, 0, 1, 1000},     // a link that lived: the count starts anew, floor kept
-        {5, 100, 2, 5000},
-        {-1, 1000, 3, 10000},
-        {-1, 0, 4, 20000},
-        {-1, 0, 5, 40000},
-        {-1, 0, 6, 60000},
-        {-1, 0, 7, 60000},       // the cap
-        {120000, 1000, 1, 1000}, // a 401 after a long link: a second
+        {-1, 5000, 1, 5000},   // the first connect fails: its own delay
+        {-1, 100, 2, 5000},    // a subscription refused right after
+        {200, 0, 3, 10000},    // one frame, then the link closed
+        {29999, 0, 4, 20000},  // just short of half a minute
+        {30000, 0, 1, 1000},   // a link that lived: the count starts anew, floor kept
+        {5, 100, 2, 5000},       {-1, 1000, 3, 10000}, {-1, 0, 4, 20000},
+        {-1, 0, 5, 40000},       {-1, 0, 6, 60000},    {-1, 0, 7, 60000},  // the cap
+        {120000, 1000, 1, 1000},                                           // a 401 after a long link: a second
     };
     int failures = 0;
     for (size_t i = 0; i < steps.size(); ++i) {

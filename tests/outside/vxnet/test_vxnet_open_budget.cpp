@@ -95,35 +95,35 @@ TEST_P(VxnetOpenBudget, FailsAtOnceWithinAFewMegabytes)
 
 const std::string kZeros(64 * 1024, '\0');
 
-INSTANTIATE_TEST_SUITE_P(
-    Floods, VxnetOpenBudget,
-    ::testing::Values(
-        Case{"gigabyte description",
-             [](LoopbackHttpServer& server, int fd, const std::string& cseq) {
-                 LoopbackHttpServer::sendAll(fd, "RTSP/1.0 200 OK\r\nCSeq: " + cseq
-                                                     + "\r\nContent-Type: application/sdp\r\n"
-                                                       "Content-Length: 1073741824\r\n\r\n");
-                 flood(server, fd, kZeros);
-             }},
-        Case{"header lines without end",
-             [](LoopbackHttpServer& server, int fd, const std::string& cseq) {
-                 LoopbackHttpServer::sendAll(fd, "RTSP/1.0 200 OK\r\nCSeq: " + cseq + "\r\n");
-                 std::string lines;
-                 while (lines.size() < 64 * 1024)
-                     lines += "X-Padding: " + std::string(100, 'a') + "\r\n";
-                 flood(server, fd, lines);
-             }},
-        Case{"interleaved packets instead of an answer",
-             [](LoopbackHttpServer& server, int fd, const std::string&) {
-                 std::string packet("$\0\xff\xff", 4);
-                 packet += std::string(0xffff, 'p');
-                 flood(server, fd, packet);
-             }}),
-    [](const ::testing::TestParamInfo<Case>& info) {
-        std::string name;
-        for (const char* c = info.param.name; *c; ++c)
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Floods, VxnetOpenBudget,
+                         ::testing::Values(Case{"gigabyte description",
+                                                [](LoopbackHttpServer& server, int fd, const std::string& cseq) {
+                                                    LoopbackHttpServer::sendAll(
+                                                        fd, "RTSP/1.0 200 OK\r\nCSeq: " + cseq
+                                                                + "\r\nContent-Type: application/sdp\r\n"
+                                                                  "Content-Length: 1073741824\r\n\r\n");
+                                                    flood(server, fd, kZeros);
+                                                }},
+                                           Case{"header lines without end",
+                                                [](LoopbackHttpServer& server, int fd, const std::string& cseq) {
+                                                    LoopbackHttpServer::sendAll(fd, "RTSP/1.0 200 OK\r\nCSeq: " + cseq
+                                                                                        + "\r\n");
+                                                    std::string lines;
+                                                    while (lines.size() < 64 * 1024)
+                                                        lines += "X-Padding: " + std::string(100, 'a') + "\r\n";
+                                                    flood(server, fd, lines);
+                                                }},
+                                           Case{"interleaved packets instead of an answer",
+                                                [](LoopbackHttpServer& server, int fd, const std::string&) {
+                                                    std::string packet("$\0\xff\xff", 4);
+                                                    packet += std::string(0xffff, 'p');
+                                                    flood(server, fd, packet);
+                                                }}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace {
 
 struct Case {
     const char* name;
-    int64_t nominalUs;             // announced step, 0 unknown
-    std::vector<int64_t> stamps;   // camera times, µs
-    int64_t ownUs;                 // each packet's own length, 0 unknown
-    int64_t expectSpanUs;  // file time of the last packet
+    int64_t nominalUs;            // announced step, 0 unknown
+    std::vector<int64_t> stamps;  // camera times, µs
+    int64_t ownUs;                // each packet's own length, 0 unknown
+    int64_t expectSpanUs;         // file time of the last packet
     int64_t toleranceUs;
     int64_t longestStepUs;  // no step in the file is longer
 };
