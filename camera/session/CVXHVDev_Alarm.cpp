@@ -246,7 +246,7 @@ void CVXHVDev::AlarmLoop()
 {
     using Clock = std::chrono::steady_clock;
     bool subscribed = false;
-    int failures = 0;  // in a row; a link that lived long enough starts anew
+    int failures = 0;                         // in a row; a link that lived long enough starts anew
     std::optional<Clock::time_point> linkUp;  // when the link in place was subscribed
     // Every failure closes the link and waits before the next try, at least
     // a second; failures that repeat wait longer each time, with one line

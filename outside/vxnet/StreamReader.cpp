@@ -200,7 +200,7 @@ void StreamReader::run()
         int code = tooLarge                                   ? VXNET_ERR_TOO_LARGE
                    : m_stalled.load() || m_interrupted.load() ? VXNET_ERR_TIMEOUT
                                                               : errorFromAv(rc);
-        const std::string why = tooLarge                ? m_budget.describe()
+        const std::string why = tooLarge               ? m_budget.describe()
                                 : m_interrupted.load() ? std::string("interrupted")
                                                        : failText(rc);
         vx_log(m_interrupted.load() ? VX_LOG_INFO : VX_LOG_ERROR, "vxnet StreamReader::open [%s] failed: %s",

@@ -203,8 +203,9 @@ struct RtspServer::Impl {
         for (const char* name : {"pay0", "pay1"}) {
             if (GstElement* pay = gst_bin_get_by_name(GST_BIN(bin), name)) {
                 if (GstPad* pad = gst_element_get_static_pad(pay, "src")) {
-                    gst_pad_add_probe(pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                                      &Impl::onRtpPacket, self, nullptr);
+                    gst_pad_add_probe(
+                        pad, static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                        &Impl::onRtpPacket, self, nullptr);
                     gst_object_unref(pad);
                 }
                 gst_object_unref(pay);
@@ -478,10 +479,10 @@ void RtspServer::vanish(int seconds)
 std::string RtspServer::describe() const
 {
     std::lock_guard lock(impl_->valveMutex);
-    const char* state = !impl_->mounted        ? "stopped"
-                        : impl_->stalled       ? "stalled"
+    const char* state = !impl_->mounted         ? "stopped"
+                        : impl_->stalled        ? "stalled"
                         : impl_->corrupt.load() ? "corruptstamps"
-                                               : "running";
+                                                : "running";
     return std::string("stream=") + state + "\nmedia=" + std::to_string(impl_->valves.size()) + "\n";
 }
 
