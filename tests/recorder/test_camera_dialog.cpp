@@ -170,14 +170,17 @@ TEST(CameraDialog, LengthsCountCharactersAndTheRowKeepsAllThatWasTyped)
     const int id = Store(Row());
     rectest::MessageBoxes boxes;
     const QString e = QString::fromUtf8("é");
-    const QString cjk = QString::fromUtf8("密");
+    // Three bytes a character, in the font every desktop has (a script the
+    // font lacks sends the test through fontconfig's fallback, which keeps
+    // memory it never frees).
+    const QString wide = QString::fromUtf8("€");
     EXPECT_TRUE(RunDialog(id, [&](CDlgSetIP& d) {
         // The field takes 256 characters and no 257th.
         Retype(d, 5047, Repeat(e, 257));
         EXPECT_EQ(Edit(d, 5047)->text(), Repeat(e, 256));
-        Retype(d, 1059, Repeat(cjk, 40));
-        Retype(d, 1060, Repeat(cjk, 65));
-        EXPECT_EQ(Edit(d, 1060)->text(), Repeat(cjk, 64));
+        Retype(d, 1059, Repeat(wide, 40));
+        Retype(d, 1060, Repeat(wide, 65));
+        EXPECT_EQ(Edit(d, 1060)->text(), Repeat(wide, 64));
         ClickOk(d);
     }));
     EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
@@ -185,8 +188,8 @@ TEST(CameraDialog, LengthsCountCharactersAndTheRowKeepsAllThatWasTyped)
     // or not.
     const STIPCfgKst saved = Stored(id);
     EXPECT_EQ(std::string(saved.NAME), Repeat(e, 256).toStdString());
-    EXPECT_EQ(std::string(saved.UID), Repeat(cjk, 40).toStdString());
-    EXPECT_EQ(std::string(saved.PWD), Repeat(cjk, 64).toStdString());
+    EXPECT_EQ(std::string(saved.UID), Repeat(wide, 40).toStdString());
+    EXPECT_EQ(std::string(saved.PWD), Repeat(wide, 64).toStdString());
 }
 
 // A row the dialog did not write: texts that are not UTF-8 (an older
