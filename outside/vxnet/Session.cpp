@@ -130,8 +130,8 @@ int Session::connect(const STConnectInfo& info, std::unique_ptr<Session>& out, c
     s->m_http = std::make_unique<HttpClient>(std::move(ep), &s->m_interrupt);
     // The cancel flag lives only as long as this call: watched for the probe alone.
     s->m_interrupt.watch(cancel);
-    ProbeResult found =
-        probeFamily(*s->m_http, account.userEncoded, account.passwordEncoded, p2p ? kP2PProbeTimeoutMs : kProbeTimeoutMs);
+    ProbeResult found = probeFamily(*s->m_http, account.userEncoded, account.passwordEncoded,
+                                    p2p ? kP2PProbeTimeoutMs : kProbeTimeoutMs);
     s->m_interrupt.watch(nullptr);
     if (found.code != VXNET_OK) {
         vx_log(VX_LOG_ERROR, "vxnet_connect [%s] failed: %s", s->logName().c_str(), errorText(found.code));

@@ -89,9 +89,12 @@ TEST(CameraColumns, TextsOfEveryCase)
         const char* channel;
         unsigned stream;
     } cases[] = {
-        {0, IDS_TYPE_0, "1", IDS_STREAM_MAIN},  {1, IDS_TYPE_2, "2", IDS_STREAM_SUB},
-        {2, IDS_TYPE_2, "3", IDS_STREAM_THIRD}, {3, IDS_TYPE_3, "4", IDS_STREAM_MAIN},
-        {4, IDS_TYPE_2, "5", IDS_STREAM_MAIN},  {-1, IDS_TYPE_2, "1", IDS_STREAM_MAIN},
+        {0, IDS_TYPE_0, "1", IDS_STREAM_MAIN},
+        {1, IDS_TYPE_2, "2", IDS_STREAM_SUB},
+        {2, IDS_TYPE_2, "3", IDS_STREAM_THIRD},
+        {3, IDS_TYPE_3, "4", IDS_STREAM_MAIN},
+        {4, IDS_TYPE_2, "5", IDS_STREAM_MAIN},
+        {-1, IDS_TYPE_2, "1", IDS_STREAM_MAIN},
         // Channel 7 is the dialog's eighth entry, "8", in the list too.
         {7, IDS_TYPE_2, "8", IDS_STREAM_MAIN},
     };

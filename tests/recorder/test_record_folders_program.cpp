@@ -34,8 +34,8 @@ const char* const kCreateSchedule =
 void Prepare(const Folder& f, const CamsimProcess& cam, const std::vector<std::string>& folders, int minutes)
 {
     std::ofstream(f.dir.file("config/vxkstcfg.ini"))
-        << "[Config]\nlog_level=4\nDataType=1\npreRecordlen=3000\n[SysParam]\nStartRecord=1\nRecordLength="
-        << minutes << "\nFreeSpace=0\n";
+        << "[Config]\nlog_level=4\nDataType=1\npreRecordlen=3000\n[SysParam]\nStartRecord=1\nRecordLength=" << minutes
+        << "\nFreeSpace=0\n";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(f.dir.file("VXKST.sqlite").c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, kCreateCamera, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -116,8 +116,7 @@ TEST(RecordFoldersProgram, AFolderDeletedInASegmentCostsSecondsAndTheLogSaysSo)
     // growing within seconds, not at the next segment.
     fs::remove_all(dir);
     const auto deleted = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return !Segments(dir).empty() && Size(dir + Segments(dir)[0]) > 0; }, 10))
-        << f.Log();
+    ASSERT_TRUE(WaitUntil([&] { return !Segments(dir).empty() && Size(dir + Segments(dir)[0]) > 0; }, 10)) << f.Log();
     const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - deleted).count();
     EXPECT_LT(after, 5.0);
     const std::string file = dir + Segments(dir)[0];
@@ -158,7 +157,9 @@ TEST(RecordFoldersProgram, AMovedProgramFolderRecordsOnlyInItsNewPlace)
     }
     Instance program(to, {});
     ASSERT_TRUE(WaitUntil(
-        [&] { return !Segments(to.dir.file("movies/Camera-1/")).empty() && !Segments(to.dir.file("mine/front/")).empty(); },
+        [&] {
+            return !Segments(to.dir.file("movies/Camera-1/")).empty() && !Segments(to.dir.file("mine/front/")).empty();
+        },
         30))
         << to.Log();
     Exit(to, program);

@@ -134,10 +134,19 @@ TEST(RecordQueryDialog, RangesAreCheckedBeforeSearching)
     }
 }
 
+// The words of a failed open: what, which file or folder, and why.
+std::string Box(const char* head, const std::string& target, const char* why)
+{
+    return std::string(head) + "\n" + target + "\n\n" + why;
+}
+
 // The desktop's opener starts even when it cannot open the file and says so
 // only by its exit status: a fake one first on PATH exits as xdg-open does.
 TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
 {
+    const char* const kFileHead = "The recording cannot be opened:";
+    const char* const kNoProgram = "No program on this computer is set to open this kind of file.";
+    const char* const kFailed = "The program that opens it reported a failure.";
     QueryRun run;
     vxw::test::SetShellOpenHook(nullptr);
     const std::string bin = run.program.dir.file("bin");
@@ -162,18 +171,11 @@ TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
             const char* exit;
             std::string words;  // empty: no box
         } cases[] = {
-            {0, 0, "3",
-             "The recording cannot be opened:\n" + run.folder + "20240105083000.mp4\n\n"
-                 "No program on this computer is set to open this kind of file."},
-            {0, 0, "4",
-             "The recording cannot be opened:\n" + run.folder + "20240105083000.mp4\n\n"
-                 "The program that opens it reported a failure."},
+            {0, 0, "3", Box(kFileHead, run.folder + "20240105083000.mp4", kNoProgram)},
+            {0, 0, "4", Box(kFileHead, run.folder + "20240105083000.mp4", kFailed)},
             {0, 0, "0", ""},
-            {1, 0, "0",
-             "The recording cannot be opened:\n" + run.folder + "20240105084000.mp4\n\nThe file is not there any more."},
-            {0, ID_MENU_RECORD_FOLDER, "3",
-             "The folder cannot be opened:\n" + run.folder + "\n\n"
-                 "No program on this computer is set to open this kind of file."},
+            {1, 0, "0", Box(kFileHead, run.folder + "20240105084000.mp4", "The file is not there any more.")},
+            {0, ID_MENU_RECORD_FOLDER, "3", Box("The folder cannot be opened:", run.folder, kNoProgram)},
             {0, ID_MENU_RECORD_FOLDER, "0", ""},
         };
         for (const auto& c : cases) {

@@ -89,8 +89,8 @@ TEST(RecordingFaults, ARecordFolderDeletedWhileRecordingIsMadeAgainAtOnceAndTheR
         // Removed by hand in the middle of a five-minute segment: a new file
         // within seconds, and the row tells why.
         fs::remove_all(folder);
-        EXPECT_TRUE(watch.Until(
-            [&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 5000))
+        EXPECT_TRUE(
+            watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 5000))
             << dlg.List().GetItemText(0, 0).GetString();
 
         // Removed with a file in its place, so that it cannot be made: said
@@ -101,8 +101,8 @@ TEST(RecordingFaults, ARecordFolderDeletedWhileRecordingIsMadeAgainAtOnceAndTheR
         ASSERT_TRUE(watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FOLDER_FAILED); }, 5000))
             << dlg.List().GetItemText(0, 0).GetString();
         fs::remove(blocker);
-        EXPECT_TRUE(watch.Until(
-            [&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 10000))
+        EXPECT_TRUE(
+            watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FILE_DELETED) && SegmentsIn(folder).size() == 1; }, 10000))
             << dlg.List().GetItemText(0, 0).GetString();
     });
 }

@@ -118,9 +118,8 @@ TEST_F(ShellTest, TheOpenersExitStatusComesBackThroughItsProcessHandle)
     const std::string bin = dir + "/bin";
     ::mkdir(bin.c_str(), 0755);
     const std::string note = Make("opened.txt", "");
-    const std::string opener = Make("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + note + "'\nexit $(cat '" + dir
-                                                        + "/status')\n",
-                                    0755);
+    const std::string opener =
+        Make("bin/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + note + "'\nexit $(cat '" + dir + "/status')\n", 0755);
     const std::string status = Make("status", "0");
     struct PathFirst {
         std::string saved;
