@@ -2,6 +2,7 @@
 #include "recorder_test_env.h"
 
 #include "recorder/CDBOper.h"
+#include "support/FileBytes.h"
 
 #include <sqlite3.h>
 
@@ -234,6 +235,38 @@ TEST(Database, ASavedScheduleReplacesAllRowsAtOnce)
     EXPECT_FALSE(d.db.SaveSchedules(list, -1, FALSE));
     EXPECT_EQ(boxes.calls.size(), 1u);
     EXPECT_EQ(d.Count("select count(*) from TBL_CHANNEL_LIST"), 1);
+}
+
+// A file another program holds locked: the start-up's table creation shows
+// no box of its own (the load of the list shows the one box, with Retry),
+// and the load says the file was busy, so a recorder nobody watches tries
+// again; a file that is no database is no busy one.
+TEST(Database, ALockedFileGivesNoBoxOfItsOwnAndIsToldApartFromADamagedOne)
+{
+    Db d;
+    d.db.InitDatabase();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(d.db.m_strSqlitePath, &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE; DELETE FROM TBL_CAMERA;", nullptr, nullptr, nullptr), SQLITE_OK);
+    rectest::MessageBoxes boxes;
+    d.db.InitDatabase();
+    EXPECT_EQ(boxes.calls.size(), 0u);
+    CArray<STIPCfgKst> cameras;
+    CString why;
+    bool busy = false;
+    EXPECT_FALSE(d.db.LoadCameras(cameras, &why, &busy));
+    EXPECT_TRUE(busy) << why.GetString();
+    EXPECT_NE(why.Find("locked"), -1) << why.GetString();
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_TRUE(d.db.LoadCameras(cameras, &why, &busy));
+
+    vxtest::WriteFile(d.db.m_strSqlitePath.GetString(), std::string(4096, '\x5a'));
+    d.db.InitDatabase();
+    EXPECT_EQ(boxes.calls.size(), 0u);
+    EXPECT_FALSE(d.db.LoadCameras(cameras, &why, &busy));
+    EXPECT_FALSE(busy);
+    EXPECT_NE(why.Find("not a database"), -1) << why.GetString();
 }
 
 }  // namespace
