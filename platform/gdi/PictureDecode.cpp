@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
