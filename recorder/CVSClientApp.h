@@ -8,7 +8,6 @@
 
 #include "platform/platform.h"
 
-
 class CVSClientApp : public CWinApp {
 public:
     CVSClientApp();

@@ -26,8 +26,7 @@ public:
     // What to write for the line that came at now: nothing (held back), the
     // line itself, or the line with " [repeated N times since TIME]".
     // Runs that have ended by now come first in `out`.
-    void Take(int level, const std::string& line, Ms now, const std::string& nowText,
-              std::vector<std::string>& out);
+    void Take(int level, const std::string& line, Ms now, const std::string& nowText, std::vector<std::string>& out);
     // The lines of runs that have ended by now (a failure not seen again for
     // four of its intervals, at least 30 s): "TAG NOW MESSAGE [ended: N times
     // from FIRST to LAST]". nowText is the local time as a line has it.
@@ -49,8 +48,8 @@ private:
         std::string firstText;  // the time of its first line
         std::string lastText;   // the time of its latest line
         Ms first = 0, last = 0, nextDue = 0, interval = kFirstInterval;
-        long count = 0;   // lines of the run so far
-        long held = 0;    // lines held back since the last one written
+        long count = 0;  // lines of the run so far
+        long held = 0;   // lines held back since the last one written
     };
     bool IsOver(const Run& run, Ms now) const;
     static std::string EndedLine(const Run& run, const std::string& nowText);

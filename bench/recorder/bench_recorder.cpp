@@ -38,8 +38,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,8 +82,7 @@ struct Folder {
     std::string dir;
     Folder(const CamsimProcess& cam, int n, bool start)
         : Folder(std::vector<Row>(static_cast<size_t>(n), Row{cam.httpPort(), cam.rtspPort()}), start, 4)
-    {
-    }
+    {}
     Folder(const std::vector<Row>& rows, bool start, int logLevel)
     {
         char tmpl[] = "/tmp/vxkst-bench.XXXXXX";
@@ -280,7 +279,6 @@ int Run(int n, int seconds, int anchorMax)
     return 0;
 }
 
-
 // ---- soak ----
 
 long CountIn(const std::string& dir)
@@ -305,7 +303,7 @@ long RssKbOf(pid_t pid)
 
 long FileKb(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size / 1024) : 0;
 }
 

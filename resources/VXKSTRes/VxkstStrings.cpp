@@ -63,9 +63,9 @@ void FillStrings(vxw::ResourceModule& m)
         {339, "Host"},
         {340, "Status"},
         {341, "Cameras are started (recording, or waiting or retrying to record). Do you want to stop them and "
-                "exit?"},
+              "exit?"},
         {342, "Cameras are started (recording, or waiting or retrying to record). Do you want to stop them and delete "
-                "all cameras?"},
+              "all cameras?"},
         {343, "Do you want to start all cameras?"},
         {344, "Do you want to stop all cameras?"},
         {345, "Do you want to delete this camera?"},

@@ -157,8 +157,7 @@ TEST(Program, AnUnreadableDatabaseWithoutADisplayNeitherSpinsNorWaitsForAnAnswer
         const std::string before = ReadFile(f.dir.file("VXKST.sqlite"));
         ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE; INSERT INTO T VALUES(1);", nullptr, nullptr, nullptr), SQLITE_OK);
         Instance run(f, {});
-        ASSERT_TRUE(WaitUntil([&] { return f.Log().find("database is locked") != std::string::npos; }, 30))
-            << f.Log();
+        ASSERT_TRUE(WaitUntil([&] { return f.Log().find("database is locked") != std::string::npos; }, 30)) << f.Log();
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const auto asked = std::chrono::steady_clock::now();
         if (bySignal) {
