@@ -2,6 +2,7 @@
 
 #include "recorder/AppPath.h"
 #include "recorder/CGlobalInfo.h"
+#include "platform/kernel/command_line.h"
 #include "resources/VXKSTRes/resource.h"
 #include "utility/vx_log.h"
 
@@ -56,36 +57,6 @@ CString ProgramFolderOf(const CString& configFile)
         dir = slash < 0 ? CString() : dir.Left(slash);
     }
     return dir.IsEmpty() ? CString("/") : dir + "/";
-}
-
-// A run command line: the words in double quotes where they need them, a
-// quote escaped with a backslash, and backslashes doubled only before a
-// quote (the rules the run entry is read back by).
-std::string RunCommandLine(const std::vector<std::string>& words)
-{
-    std::string out;
-    for (const std::string& w : words) {
-        if (!out.empty())
-            out += ' ';
-        if (!w.empty() && w.find_first_of(" \t\"") == std::string::npos) {
-            out += w;
-            continue;
-        }
-        out += '"';
-        size_t backslashes = 0;
-        for (char c : w) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-            backslashes = 0;
-            out += c;
-        }
-        out.append(backslashes * 2, '\\');
-        out += '"';
-    }
-    return out;
 }
 
 }  // namespace
@@ -158,7 +129,7 @@ bool CSysParamDlg::SetRunAtLogon(bool on, const CString& programDir)
         return false;
     }
     const std::string command =
-        RunCommandLine({exe, kProgramDirOption, std::string(static_cast<const char*>(programDir))});
+        vxk::JoinArguments({exe, kProgramDirOption, std::string(static_cast<const char*>(programDir))});
     HKEY key = nullptr;
     LONG rc = RegOpenKeyExA(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, &key);
     if (rc != ERROR_SUCCESS) {

@@ -1,6 +1,7 @@
 #include "platform/kernel/Autostart_p.h"
 
 #include "platform/kernel/AtomicFile_p.h"
+#include "platform/kernel/command_line.h"
 #include "platform/kernel/errors.h"
 
 #include <cerrno>
@@ -110,34 +111,6 @@ void SplitArguments(const std::string& s, size_t i, std::vector<std::string>& ou
         }
         out.push_back(arg);
     }
-}
-
-// The inverse of SplitArguments, for entries written by somebody else.
-std::string JoinArguments(const std::vector<std::string>& args)
-{
-    std::string out;
-    for (const std::string& a : args) {
-        if (!out.empty())
-            out += ' ';
-        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
-            out += a;
-            continue;
-        }
-        out += '"';
-        size_t backslashes = 0;
-        for (char c : a) {
-            if (c == '\\') {
-                ++backslashes;
-                continue;
-            }
-            out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
-            backslashes = 0;
-            out += c;
-        }
-        out.append(backslashes * 2, '\\');
-        out += '"';
-    }
-    return out;
 }
 
 // Splits an Exec value (already unescaped) by the desktop entry rules.

@@ -1,0 +1,32 @@
+#include "platform/kernel/command_line.h"
+
+namespace vxk {
+
+std::string JoinArguments(const std::vector<std::string>& args)
+{
+    std::string out;
+    for (const std::string& a : args) {
+        if (!out.empty())
+            out += ' ';
+        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+            out += a;
+            continue;
+        }
+        out += '"';
+        size_t backslashes = 0;
+        for (char c : a) {
+            if (c == '\\') {
+                ++backslashes;
+                continue;
+            }
+            out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+            backslashes = 0;
+            out += c;
+        }
+        out.append(backslashes * 2, '\\');
+        out += '"';
+    }
+    return out;
+}
+
+}  // namespace vxk
