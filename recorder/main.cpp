@@ -1,6 +1,6 @@
 // VXKST-HD: the one application object and the program's entry.
-#include "recorder/AppPath.h"
 #include "recorder/CVSClientApp.h"
+#include "recorder/program/AppPath.h"
 
 #include <sys/stat.h>
 

@@ -6,9 +6,9 @@
 //   the dialog's whole search (scan and list, offscreen) against `ls -l`.
 //   bench_record_search [folder]   (default: a fresh temporary folder)
 
-#include "recorder/CGlobalInfo.h"
-#include "recorder/CRecordQueryDlg.h"
-#include "recorder/CSearchRecordFile.h"
+#include "recorder/dialogs/CRecordQueryDlg.h"
+#include "recorder/logic/CSearchRecordFile.h"
+#include "recorder/program/CGlobalInfo.h"
 #include "support/LocalTime.h"
 
 #include "platform/platform.h"

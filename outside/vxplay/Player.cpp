@@ -1,6 +1,6 @@
 #include "outside/vxplay/Player.h"
 
-#include "platform/ui/vxsurface.h"
+#include "platform/ui/api/vxsurface.h"
 #include "utility/vx_log.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // Start-up of the windowing layer and its message loop, for programs that
 // have no application object and for tests.
 
-#include "platform/ui/winuser.h"
+#include "platform/ui/api/winuser.h"
 
 #include <functional>
 

@@ -2,12 +2,12 @@
 
 #include "platform/kernel/module.h"
 #include "platform/kernel/resources.h"
-#include "platform/ui/CWinApp.h"
+#include "platform/ui/classes/CWinApp.h"
 
 #include "platform/base/CString.h"
-#include "platform/ui/ModuleState.h"
-#include "platform/ui/NativeControl_p.h"
-#include "platform/ui/WindowCall_p.h"
+#include "platform/ui/classes/ModuleState.h"
+#include "platform/ui/native/NativeControl_p.h"
+#include "platform/ui/window/WindowCall_p.h"
 
 #include <dlfcn.h>
 

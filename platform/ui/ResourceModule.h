@@ -7,7 +7,7 @@
 // Registration is safe at static-initialisation time; lookups are for the
 // GUI thread (strings may be read from any thread).
 
-#include "platform/ui/winuser.h"
+#include "platform/ui/api/winuser.h"
 
 #include <functional>
 #include <memory>

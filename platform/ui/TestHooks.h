@@ -2,7 +2,7 @@
 // Hooks that let tests answer what would wait for a person: message boxes
 // and modal dialogs. Set and cleared on the GUI thread.
 
-#include "platform/ui/winuser.h"
+#include "platform/ui/api/winuser.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 //   then per text: "llllcccc\Name\0Value\0"
 // VerQueryValueA hands out pointers into the caller's copy, as the real
 // function does.
-#include "platform/ui/winver.h"
+#include "platform/ui/api/winver.h"
 
 #include "platform/kernel/errors.h"
 #include "platform/kernel/module.h"

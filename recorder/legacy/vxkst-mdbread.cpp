@@ -3,7 +3,7 @@
 // any other exit, or a crash, means the file cannot be read. The file is
 // opened read-only. The recorder runs this in a child process, so a file that
 // upsets the reader never ends the recorder.
-#include "recorder/LegacyReader.h"
+#include "recorder/data/LegacyReader.h"
 
 #include <mdbtools.h>
 

@@ -4,7 +4,7 @@
 #include "resources/VXKSTRes/VxkstResources_p.h"
 #include "resources/VXKSTRes/resource.h"
 
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 namespace vxkst_res {
 

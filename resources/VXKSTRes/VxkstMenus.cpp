@@ -1,7 +1,7 @@
 #include "resources/VXKSTRes/VxkstResources_p.h"
 #include "resources/VXKSTRes/resource.h"
 
-#include "platform/ui/menu.h"
+#include "platform/ui/api/menu.h"
 
 namespace vxkst_res {
 

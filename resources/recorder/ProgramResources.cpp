@@ -4,7 +4,7 @@
 #include "resources/recorder/resource.h"
 
 #include "platform/ui/ResourceModule.h"
-#include "platform/ui/winver.h"
+#include "platform/ui/api/winver.h"
 
 void vxkst_program_pictures(vxw::ResourceModule& m);
 

@@ -5,7 +5,7 @@
 
 #include "resources/vxcam/resource.h"
 
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 // Drawn at build time from pictures/*.pic.
 void vxcam_res_play_icons(vxw::ResourceModule& m);

@@ -5,7 +5,7 @@
 #include "resources/vxcam/TemplateItems.h"
 #include "resources/vxcam/resource.h"
 
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 namespace vxcam_res {
 

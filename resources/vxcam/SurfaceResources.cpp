@@ -3,7 +3,7 @@
 
 #include "resources/vxcam/resource.h"
 
-#include "platform/ui/menu.h"
+#include "platform/ui/api/menu.h"
 
 namespace vxcam_res {
 

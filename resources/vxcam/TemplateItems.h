@@ -3,7 +3,7 @@
 // files: every item is a visible child; layout in dialog units.
 
 #include "platform/ui/ResourceModule.h"
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 #include <string>
 #include <vector>

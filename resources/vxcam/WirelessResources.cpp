@@ -4,7 +4,7 @@
 #include "resources/vxcam/VxcamResources_p.h"
 #include "resources/vxcam/resource.h"
 
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 void vxcam_wireless_pictures(vxw::ResourceModule& module);
 

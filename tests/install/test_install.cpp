@@ -3,7 +3,7 @@
 // folder made under ~/.local/share), and the Debian package of the same rules.
 #include "recorder/recorder_test_env.h"
 
-#include "recorder/CDBOper.h"
+#include "recorder/data/CDBOper.h"
 #include "support/CamsimProcess.h"
 #include "support/RunCommand.h"
 #include "support/WaitUntil.h"

@@ -6,7 +6,7 @@
 
 #include "recorder_test_env.h"
 
-#include "recorder/CGlobalInfo.h"
+#include "recorder/program/CGlobalInfo.h"
 
 #include <cstdlib>
 #include <string>

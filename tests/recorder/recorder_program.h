@@ -7,8 +7,8 @@
 #include "recorder_test_env.h"
 
 #include "camera/session/CWebWatchBase.h"
-#include "recorder/CGlobalInfo.h"
-#include "recorder/CMainDlg.h"
+#include "recorder/program/CGlobalInfo.h"
+#include "recorder/window/CMainDlg.h"
 #include "resources/VXKSTRes/resource.h"
 #include "support/CamsimProcess.h"
 #include "support/RunCommand.h"

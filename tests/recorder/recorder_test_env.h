@@ -4,7 +4,7 @@
 // test, and the recorder's resource library with its strings.
 
 #include "platform/ui/ResourceModule.h"
-#include "platform/ui/ShellTestHooks.h"
+#include "platform/ui/shell/ShellTestHooks.h"
 #include "platform/ui/ui_test_env.h"
 #include "support/ChildProcess.h"
 #include "support/FileBytes.h"

@@ -3,8 +3,8 @@
 // question about the last run's crash, asked while the cameras record.
 #include "recorder_program.h"
 
-#include "platform/ui/WindowRegistry_p.h"
-#include "recorder/RegisteredMessages.h"
+#include "platform/ui/window/WindowRegistry_p.h"
+#include "recorder/program/RegisteredMessages.h"
 
 #include <QApplication>
 #include <QTest>

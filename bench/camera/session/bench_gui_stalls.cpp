@@ -37,7 +37,7 @@
 #include "camera/session/CWebWatchNB.h"
 #include "platform/platform.h"
 #include "platform/ui/GuiRuntime.h"
-#include "recorder/ThreadStarter.h"
+#include "recorder/program/ThreadStarter.h"
 #include "support/CamsimProcess.h"
 #include "support/SyncGate.h"
 #include "utility/vx_log.h"

@@ -9,7 +9,7 @@
 #include "resources/vxcam/resource.h"
 #include "utility/vx_log.h"
 
-#include "platform/ui/shellapi.h"
+#include "platform/ui/api/shellapi.h"
 
 #include <cstdlib>
 #include <unistd.h>

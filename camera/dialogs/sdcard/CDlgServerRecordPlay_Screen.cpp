@@ -3,7 +3,7 @@
 #include "camera/dialogs/sdcard/CDlgServerRecordPlay.h"
 
 #include "camera/session/CWebWatchNB.h"
-#include "platform/ui/monitor.h"
+#include "platform/ui/api/monitor.h"
 #include "resources/vxcam/resource.h"
 
 namespace {

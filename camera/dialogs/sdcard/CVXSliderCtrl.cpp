@@ -1,6 +1,6 @@
 #include "camera/dialogs/sdcard/CVXSliderCtrl.h"
 
-#include "platform/ui/commctrl.h"
+#include "platform/ui/api/commctrl.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "camera/dialogs/window/CCameraSetupDlg.h"
 #include "camera/dialogs/window/CSettingsPage.h"
 #include "camera/session/CameraMessages.h"
-#include "platform/ui/ShellTestHooks.h"
+#include "platform/ui/shell/ShellTestHooks.h"
 #include "resources/vxcam/resource.h"
 #include "support/CamsimProcess.h"
 #include "support/CamsimRecord.h"

@@ -4,9 +4,9 @@
 
 #include "camera/session/CStateBar.h"
 #include "outside/vxplay/vxplay.h"
-#include "platform/ui/ShellTestHooks.h"
-#include "platform/ui/WindowRegistry_p.h"
-#include "platform/ui/vxsurface.h"
+#include "platform/ui/api/vxsurface.h"
+#include "platform/ui/shell/ShellTestHooks.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 #include "resources/vxcam/resource.h"
 
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "platform/gdi/CtlColor_p.h"
 #include "platform/ui/ResourceModule.h"
 
-#include "platform/ui/clipboard.h"
+#include "platform/ui/api/clipboard.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -4,11 +4,11 @@
 // offscreen screenshot is saved under the build folder to be looked at.
 #include "gdi_test_util.h"
 
-#include "platform/ui/CButton.h"
-#include "platform/ui/CListCtrl.h"
-#include "platform/ui/CStatic.h"
-#include "platform/ui/CTabCtrl.h"
-#include "platform/ui/WindowRegistry_p.h"
+#include "platform/ui/controls/CButton.h"
+#include "platform/ui/controls/CListCtrl.h"
+#include "platform/ui/controls/CStatic.h"
+#include "platform/ui/controls/CTabCtrl.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QDir>
 #include <QImage>

@@ -4,8 +4,8 @@
 
 #include "controls_test_resources.h"
 #include "platform/gdi/gdi_test_util.h"
-#include "platform/ui/WindowRegistry_p.h"
 #include "platform/ui/ui_test_env.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QImage>
 #include <QWidget>

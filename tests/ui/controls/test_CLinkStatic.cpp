@@ -2,7 +2,7 @@
 // id, colouring by static type, and the hover colour.
 #include "window_test_util.h"
 
-#include "platform/ui/ShellTestHooks.h"
+#include "platform/ui/shell/ShellTestHooks.h"
 #include "ui/controls/CLinkStatic.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The icon button: result codes, check-box mode by type, what it draws in
 // each state, its drop-down menu, links and transparent face.
 #include "controls_test_util.h"
-#include "platform/ui/ShellTestHooks.h"
+#include "platform/ui/shell/ShellTestHooks.h"
 #include "ui/controls/CIconButton.h"
 
 #include <QTest>

@@ -1,8 +1,8 @@
 #pragma once
 // Windows of the control tests: a plain parent and what it shows.
 
-#include "platform/ui/WindowRegistry_p.h"
 #include "platform/ui/ui_test_env.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QImage>
 #include <QPixmap>

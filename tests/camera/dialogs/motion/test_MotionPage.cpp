@@ -10,7 +10,7 @@
 #include "camera/dialogs/motion/CMotionPic.h"
 #include "camera/session/CWebWatchNB.h"
 #include "platform/ui/TestHooks.h"
-#include "platform/ui/WindowRegistry_p.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 #include "utility/vx_log.h"
 
 #include <QWidget>

@@ -5,7 +5,7 @@
 // anew.
 #include "camera/dialogs/DialogTestMain.h"
 #include "camera/dialogs/SetupDlgHarness.h"
-#include "platform/ui/WindowRegistry_p.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "camera/session/CStateBar.h"
 #include "camera/session/CWebWatchNB.h"
 #include "platform/ui/TestHooks.h"
-#include "platform/ui/WindowRegistry_p.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 #include "utility/vx_log.h"
 
 #include "support/TempDir.h"

@@ -9,7 +9,7 @@
 #include "camera/dialogs/vxcam_interface.h"
 #include "camera/dialogs/window/CCameraSetupDlg.h"
 #include "camera/session/CWebWatchNB.h"
-#include "platform/ui/ShellTestHooks.h"
+#include "platform/ui/shell/ShellTestHooks.h"
 #include "resources/vxcam/resource.h"
 #include "support/CamsimHttp.h"
 #include "utility/vx_log.h"

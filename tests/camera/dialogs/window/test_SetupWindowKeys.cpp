@@ -7,7 +7,7 @@
 #include "camera/dialogs/SetupDlgHarness.h"
 #include "camera/dialogs/window/CCameraSetupDlg.h"
 #include "camera/dialogs/window/CDlgConfigurationSettings.h"
-#include "platform/ui/WindowRegistry_p.h"
+#include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QTest>
 #include <QWidget>
