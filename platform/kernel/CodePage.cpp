@@ -317,6 +317,15 @@ bool DecodeCodePage(UINT codePage, std::string_view in, std::wstring& out, bool*
         ok = DecodeIconv(cp, in, result, bad);
         if (ok)
             MarkStrayIso2022Controls(cp, in, result, bad);
+        // Some decoders hand on what they were given rather than what is a
+        // character: UTF-7 decodes a lone surrogate from its base64 runs.
+        for (wchar_t& c : result) {
+            const uint32_t v = uint32_t(c);
+            if (v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+                c = wchar_t(0xFFFD);
+                bad = true;
+            }
+        }
     }
     if (!ok)
         return false;

@@ -196,4 +196,29 @@ TEST(CodePage, StrayShiftsOfIso2022AreInvalid)
     }
 }
 
+// UTF-7's base64 runs carry UTF-16 units, so a run may hold half a pair:
+// that is no character, and decodes as the replacement.
+TEST(CodePage, Utf7LoneSurrogatesAreInvalid)
+{
+    struct Case {
+        std::string bytes;
+        std::wstring wide;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {"+2AA-", L"\xFFFD", true},
+        {"a+3AA-b", L"a\xFFFD" L"b", true},
+        {"+AGE-", L"a", false},
+        {"+2D3fAA-", L"\x1F700", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::wstring wide;
+        bool invalid = !c.invalid;
+        ASSERT_TRUE(vxk::DecodeCodePage(65000, c.bytes, wide, &invalid));
+        EXPECT_EQ(c.wide, wide);
+        EXPECT_EQ(c.invalid, invalid);
+    }
+}
+
 }  // namespace
