@@ -31,10 +31,9 @@ struct Wiring {
     static void onError(void* u, int) { ++static_cast<Wiring*>(u)->errors; }
 };
 
-TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
+// A session to the camera whose stream reaches a player with sound on.
+void PlayCamera(const CamsimProcess& cam, int preRecordMs, Wiring& w, VXNET_HANDLE& session)
 {
-    CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "25", "--keyint", "25"});
-    ASSERT_TRUE(cam.ok()) << cam.error();
     ASSERT_EQ(vxnet_init(), 0);
     STConnectInfo b{};
     std::strcpy(b.szHost, "127.0.0.1");
@@ -43,17 +42,23 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
     std::strcpy(b.szUser, "admin");
     std::strcpy(b.szPassword, "admin");
     b.nStream = 1;
-    VXNET_HANDLE session = nullptr;
     ASSERT_EQ(vxnet_connect(&b, &session), 0);
-
-    Wiring w;
-    ASSERT_EQ(vxplay_create_instance(&w.inst, 0, 2000), 0);
+    ASSERT_EQ(vxplay_create_instance(&w.inst, 0, preRecordMs), 0);
     ASSERT_EQ(vxplay_play_start(w.inst), 0);
     vxplay_audio_set_enable(w.inst, 1);
     vxnet_set_stream_track_callback(session, &Wiring::onTrack, &w);
     vxnet_set_stream_callback(session, &Wiring::onData, &w);
     vxnet_set_stream_error_callback(session, &Wiring::onError, &w);
     ASSERT_EQ(vxnet_open_stream(session), 0);
+}
+
+TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
+{
+    CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "25", "--keyint", "25"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Wiring w;
+    VXNET_HANDLE session = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayCamera(cam, 2000, w, session));
     std::this_thread::sleep_for(std::chrono::seconds(3));  // the pre-record fills
 
     const std::string dir = vxtest::scratchDir("camsim");
@@ -123,25 +128,9 @@ TEST(PlayerWithCamera, CorruptStampsLeaveTheFileOnItsPackets)
     CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "15", "--keyint", "15"});
     ASSERT_TRUE(cam.ok()) << cam.error();
     ASSERT_NE(cam.fault("stream=corruptstamps"), "");
-    ASSERT_EQ(vxnet_init(), 0);
-    STConnectInfo b{};
-    std::strcpy(b.szHost, "127.0.0.1");
-    b.nHttpPort = cam.httpPort();
-    b.nMediaPort = cam.rtspPort();
-    std::strcpy(b.szUser, "admin");
-    std::strcpy(b.szPassword, "admin");
-    b.nStream = 1;
-    VXNET_HANDLE session = nullptr;
-    ASSERT_EQ(vxnet_connect(&b, &session), 0);
-
     Wiring w;
-    ASSERT_EQ(vxplay_create_instance(&w.inst, 0, 0), 0);
-    ASSERT_EQ(vxplay_play_start(w.inst), 0);
-    vxplay_audio_set_enable(w.inst, 1);
-    vxnet_set_stream_track_callback(session, &Wiring::onTrack, &w);
-    vxnet_set_stream_callback(session, &Wiring::onData, &w);
-    vxnet_set_stream_error_callback(session, &Wiring::onError, &w);
-    ASSERT_EQ(vxnet_open_stream(session), 0);
+    VXNET_HANDLE session = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayCamera(cam, 0, w, session));
     std::this_thread::sleep_for(std::chrono::seconds(1));
 
     const std::string path = vxtest::scratchDir("corrupt") + "/20260101120000.mp4";
