@@ -5,6 +5,7 @@
 // that watch a row's status while the window's loop runs.
 
 #include "recorder_test_env.h"
+#include "segment_files.h"
 
 #include "camera/session/CWebWatchBase.h"
 #include "recorder/program/CGlobalInfo.h"
@@ -99,27 +100,6 @@ inline int FreeLowPort()
             return port;
     }
     return 0;
-}
-
-inline std::vector<std::string> SegmentsIn(const std::string& dir)
-{
-    std::vector<std::string> files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > 4 && n.compare(n.size() - 4, 4, ".mp4") == 0)
-                files.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-inline long long FileSize(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
 class Program {

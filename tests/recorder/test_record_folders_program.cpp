@@ -2,6 +2,7 @@
 // camera's folder deleted in the middle of a long segment, and the program
 // folder moved to another place and started there.
 #include "program_instance.h"
+#include "segment_files.h"
 
 #include "support/CamsimProcess.h"
 #include "support/RunCommand.h"
@@ -60,27 +61,6 @@ void Prepare(const Folder& f, const CamsimProcess& cam, const std::vector<std::s
     sqlite3_close(db);
 }
 
-std::vector<std::string> Segments(const std::string& dir)
-{
-    std::vector<std::string> files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() == 18 && n.compare(14, 4, ".mp4") == 0)
-                files.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-long long Size(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : -1;
-}
-
 double Duration(const std::string& path)
 {
     return atof(
@@ -107,21 +87,22 @@ TEST(RecordFoldersProgram, AFolderDeletedInASegmentCostsSecondsAndTheLogSaysSo)
     Prepare(f, cam, {""}, 5);
     const std::string dir = f.dir.file("movies/Camera-1/");
     Instance program(f, {});
-    ASSERT_TRUE(WaitUntil([&] { return Segments(dir).size() == 1 && Size(dir + Segments(dir)[0]) > 0; }, 30))
+    ASSERT_TRUE(WaitUntil([&] { return SegmentsIn(dir).size() == 1 && FileSize(dir + SegmentsIn(dir)[0]) > 0; }, 30))
         << f.Log();
-    const std::string first = Segments(dir)[0];
+    const std::string first = SegmentsIn(dir)[0];
     std::this_thread::sleep_for(std::chrono::seconds(10));
 
     // Deleted 10 s into a five-minute segment: a new file is there and
     // growing within seconds, not at the next segment.
     fs::remove_all(dir);
     const auto deleted = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil([&] { return !Segments(dir).empty() && Size(dir + Segments(dir)[0]) > 0; }, 10)) << f.Log();
+    ASSERT_TRUE(WaitUntil([&] { return !SegmentsIn(dir).empty() && FileSize(dir + SegmentsIn(dir)[0]) > 0; }, 10))
+        << f.Log();
     const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - deleted).count();
     EXPECT_LT(after, 5.0);
-    const std::string file = dir + Segments(dir)[0];
-    const long long size = Size(file);
-    ASSERT_TRUE(WaitUntil([&] { return Size(file) > size; }, 5));
+    const std::string file = dir + SegmentsIn(dir)[0];
+    const long long size = FileSize(file);
+    ASSERT_TRUE(WaitUntil([&] { return FileSize(file) > size; }, 5));
     std::this_thread::sleep_for(std::chrono::seconds(4));
     const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - deleted).count();
     Exit(f, program);
@@ -131,7 +112,7 @@ TEST(RecordFoldersProgram, AFolderDeletedInASegmentCostsSecondsAndTheLogSaysSo)
     const double lost = since - Duration(file);
     EXPECT_LT(lost, 5.0) << "new file " << Duration(file) << " s, " << since << " s since the deletion";
     RecordProperty("seconds_lost", std::to_string(lost));
-    EXPECT_EQ(Segments(dir).size(), 1u);
+    EXPECT_EQ(SegmentsIn(dir).size(), 1u);
     const std::string log = f.Log();
     EXPECT_NE(log.find("ERROR:"), std::string::npos) << log;
     EXPECT_NE(log.find("was deleted while it was recorded"), std::string::npos) << log;
@@ -158,7 +139,8 @@ TEST(RecordFoldersProgram, AMovedProgramFolderRecordsOnlyInItsNewPlace)
     Instance program(to, {});
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return !Segments(to.dir.file("movies/Camera-1/")).empty() && !Segments(to.dir.file("mine/front/")).empty();
+            return !SegmentsIn(to.dir.file("movies/Camera-1/")).empty()
+                   && !SegmentsIn(to.dir.file("mine/front/")).empty();
         },
         30))
         << to.Log();
