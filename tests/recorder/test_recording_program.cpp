@@ -187,3 +187,71 @@ TEST(RecordingProgram, SegmentsReconnectsAndTheSecondStartsCommands)
     std::string log = f.Log();
     EXPECT_EQ(log.find("FATAL:"), std::string::npos) << log;
 }
+
+namespace {
+
+// True once something listens on the loopback port.
+bool Listens(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+// The segments of the folder that hold data (their header reached the disk).
+std::vector<std::string> SegmentsWithData(const std::string& dir)
+{
+    std::vector<std::string> files;
+    for (const auto& name : Segments(dir)) {
+        if (Size(dir + name) > 0)
+            files.push_back(name);
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(RecordingProgram, ACameraBackFromAShortOutageRecordsAgainWithinASecond)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok());
+    Folder f;
+    std::ofstream(f.dir.file("config/vxkstcfg.ini")) << "[Config]\nlog_level=4\nDataType=1\n"
+                                                        "[SysParam]\nStartRecord=1\nRecordLength=5\nFreeSpace=0\n";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(f.dir.file("VXKST.sqlite").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, kCreateCamera, nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, kCreateSchedule, nullptr, nullptr, nullptr), SQLITE_OK);
+        AddCamera(db, cam, "Gate");
+        sqlite3_close(db);
+    }
+    const std::string dir = f.dir.file("movies/Camera-1/");
+    Instance program(f, {});
+    ASSERT_TRUE(WaitUntil([&] { return !SegmentsWithData(dir).empty(); }, 30)) << f.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // Twice: the second outage follows a recording that began after the first.
+    for (int outage = 0; outage < 2; ++outage) {
+        const size_t before = SegmentsWithData(dir).size();
+        ASSERT_FALSE(cam.fault("vanish=5").empty());
+        ASSERT_TRUE(WaitUntil([&] { return !Listens(cam.httpPort()); }, 5));
+        ASSERT_TRUE(WaitUntil([&] { return Listens(cam.httpPort()); }, 15));
+        const auto back = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return SegmentsWithData(dir).size() > before; }, 20)) << f.Log();
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count();
+        EXPECT_LE(after, 1.0) << "outage " << outage << "\n" << f.Log();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    {
+        Instance ender(f, {"-exit"});
+        EXPECT_EQ(ender.Wait(), 0);
+    }
+    EXPECT_EQ(program.Wait(15), 0);
+}
