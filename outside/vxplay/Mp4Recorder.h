@@ -1,8 +1,8 @@
 #pragma once
 // One recording: an MP4 file written as fragments, one at every video key
 // frame and more between key frames where a fragment would pass
-// kFragmentBytes, so that a file cut off by a crash still plays up to its
-// last fragment. Video is copied; audio is copied when it is AAC and
+// kFragmentBytes or kFragmentUs, so that a file cut off by a crash still
+// plays up to its last fragment and loses at most the one still open. Video is copied; audio is copied when it is AAC and
 // transcoded to AAC otherwise. Each track's time line follows its packets:
 // a stamp out of line is put one usual step on (TrackClock).
 //
@@ -28,6 +28,9 @@ public:
     // A fragment ends before the media it holds would reach this size (one
     // picture larger than it makes a fragment of its own).
     static constexpr int kFragmentBytes = 160 * 1024;
+    // ... or would last longer than this: what a crash (kill -9) loses of a
+    // camera whose key frames are seconds apart.
+    static constexpr int kFragmentUs = 500 * 1000;
 
     ~Mp4Recorder();
 
