@@ -190,20 +190,6 @@ TEST(RecordingProgram, SegmentsReconnectsAndTheSecondStartsCommands)
 
 namespace {
 
-// True once something listens on the loopback port.
-bool Listens(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(static_cast<uint16_t>(port));
-    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
-
 // The segments of the folder that hold data (their header reached the disk).
 std::vector<std::string> SegmentsWithData(const std::string& dir)
 {
@@ -241,8 +227,8 @@ TEST(RecordingProgram, ACameraBackFromAShortOutageRecordsAgainWithinASecond)
     for (int outage = 0; outage < 2; ++outage) {
         const size_t before = SegmentsWithData(dir).size();
         ASSERT_FALSE(cam.fault("vanish=5").empty());
-        ASSERT_TRUE(WaitUntil([&] { return !Listens(cam.httpPort()); }, 5));
-        ASSERT_TRUE(WaitUntil([&] { return Listens(cam.httpPort()); }, 15));
+        ASSERT_TRUE(WaitUntil([&] { return !cam.serving(); }, 5));
+        ASSERT_TRUE(WaitUntil([&] { return cam.serving(); }, 15));
         const auto back = std::chrono::steady_clock::now();
         ASSERT_TRUE(WaitUntil([&] { return SegmentsWithData(dir).size() > before; }, 20)) << f.Log();
         const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count();
