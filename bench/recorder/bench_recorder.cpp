@@ -22,11 +22,12 @@
 // The soak runs the recorder unattended as a service would: 8 cameras
 // recording in one-minute segments beside 8 that fail (2 with a wrong
 // password, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP
-// paths answer 404), each minute its RSS, the allocator's heap in use and
-// kept free, its arenas and what they hold from the system (asked inside
-// the program by heap_probe.cpp, loaded by LD_PRELOAD), descriptors,
-// threads and the log's size; then their slopes from minute 5 (from minute
-// 1 when shorter). Closed segments are deleted as it goes. L is the log
+// paths answer 404), each minute the means of its RSS, the allocator's heap
+// in use and kept free, its arenas and what they hold from the system
+// (asked inside the program by heap_probe.cpp, loaded by LD_PRELOAD),
+// descriptors and threads, sampled every 5 s, and the log's size; then
+// their least-squares slopes over the samples from minute 5 (from minute 1
+// when shorter). Closed segments are deleted as it goes. L is the log
 // level (4, the one the README shows; 0: the default). With --flap K, K of
 // the 8 recording cameras come and go: each is a camera of its own, killed
 // after 20-40 s and started again on its ports 5 s later; the soak then
@@ -317,21 +318,21 @@ long FileKb(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size / 1024) : 0;
 }
 
-// Least-squares slope per sample of y from sample `from` on.
-double Slope(const std::vector<double>& y, size_t from)
+// Least-squares slope of y over x.
+double Slope(const std::vector<double>& x, const std::vector<double>& y)
 {
-    const size_t n = y.size() > from ? y.size() - from : 0;
+    const size_t n = std::min(x.size(), y.size());
     if (n < 2)
         return 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = from; i < y.size(); ++i) {
-        const double x = static_cast<double>(i);
-        sx += x;
+    for (size_t i = 0; i < n; ++i) {
+        sx += x[i];
         sy += y[i];
-        sxx += x * x;
-        sxy += x * y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
     }
-    return (static_cast<double>(n) * sxy - sx * sy) / (static_cast<double>(n) * sxx - sx * sx);
+    const double d = static_cast<double>(n) * sxx - sx * sx;
+    return d == 0 ? 0 : (static_cast<double>(n) * sxy - sx * sy) / d;
 }
 
 // Deletes every segment but the newest of each folder under dir (the one
@@ -604,56 +605,103 @@ int RunSoak(int minutes, int logLevel, int flap)
     std::printf("minute   RSS kB  in use kB  kept free kB  arenas  arena kB  descriptors  threads  log kB  segments  "
                 "kills\n");
     flapper.Start();
-    std::vector<double> rss, used, kept, arenas, arenaKb, fds, threads, logKb;
+    // Sampled every 5 s: the figures swing with the one-minute segments, and
+    // a sample a minute would meet them at one phase of the swing.
+    struct Sample {
+        double minute = 0;
+        double rss = 0, used = 0, kept = 0, arenas = 0, arenaKb = 0, fds = 0, threads = 0;
+    };
+    std::vector<Sample> samples;
+    std::vector<double> logKb;  // one a minute
     long segments = 0, rotated = 0, lastLog = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int m = 0; m <= minutes; ++m) {
-        std::this_thread::sleep_until(start + std::chrono::minutes(m) + std::chrono::seconds(m == 0 ? 5 : 0));
+    constexpr int kPerMinute = 12;
+    for (int tick = 1; tick <= minutes * kPerMinute; ++tick) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(5 * tick));
         int status = 0;
         if (waitpid(program, &status, WNOHANG) == program) {
             std::printf("the recorder ended early (status %d)\n", status);
             return 1;
         }
+        Sample x;
+        x.minute = tick / static_cast<double>(kPerMinute);
+        long inUse = 0, free = 0, arenaCount = 0, arenaBytes = 0;
+        std::istringstream heap(ReadFile(heapFile));
+        heap >> inUse >> free >> arenaCount >> arenaBytes;
+        x.rss = static_cast<double>(RssKbOf(program));
+        x.used = static_cast<double>(inUse);
+        x.kept = static_cast<double>(free);
+        x.arenas = static_cast<double>(arenaCount);
+        x.arenaKb = static_cast<double>(arenaBytes);
+        x.fds = static_cast<double>(CountIn(proc + "/fd"));
+        // Less the probe's own thread.
+        x.threads = static_cast<double>(CountIn(proc + "/task") - 1);
+        samples.push_back(x);
+        if (tick % kPerMinute != 0)
+            continue;
         segments += DropClosedSegments(f.dir);
         // The log written so far, across a move of the file to vxkst.log.1.
         const long now = FileKb(log);
         if (now < lastLog)
             rotated += lastLog;
         lastLog = now;
-        long inUse = 0, free = 0, arenaCount = 0, arenaBytes = 0;
-        std::istringstream heap(ReadFile(heapFile));
-        heap >> inUse >> free >> arenaCount >> arenaBytes;
-        rss.push_back(static_cast<double>(RssKbOf(program)));
-        used.push_back(static_cast<double>(inUse));
-        kept.push_back(static_cast<double>(free));
-        arenas.push_back(static_cast<double>(arenaCount));
-        arenaKb.push_back(static_cast<double>(arenaBytes));
-        fds.push_back(static_cast<double>(CountIn(proc + "/fd")));
-        // Less the probe's own thread.
-        threads.push_back(static_cast<double>(CountIn(proc + "/task") - 1));
         logKb.push_back(static_cast<double>(rotated + now));
-        std::printf("%6d %8.0f %10.0f %13.0f %7.0f %9.0f %12.0f %8.0f %7.0f %9ld %6ld\n", m, rss.back(), used.back(),
-                    kept.back(), arenas.back(), arenaKb.back(), fds.back(), threads.back(), logKb.back(), segments,
+        // The row: the minute's mean.
+        Sample mean;
+        for (size_t i = samples.size() - kPerMinute; i < samples.size(); ++i) {
+            mean.rss += samples[i].rss / kPerMinute;
+            mean.used += samples[i].used / kPerMinute;
+            mean.kept += samples[i].kept / kPerMinute;
+            mean.arenas += samples[i].arenas / kPerMinute;
+            mean.arenaKb += samples[i].arenaKb / kPerMinute;
+            mean.fds += samples[i].fds / kPerMinute;
+            mean.threads += samples[i].threads / kPerMinute;
+        }
+        std::printf("%6d %8.0f %10.0f %13.0f %7.0f %9.0f %12.1f %8.1f %7.0f %9ld %6ld\n", tick / kPerMinute, mean.rss,
+                    mean.used, mean.kept, mean.arenas, mean.arenaKb, mean.fds, mean.threads, logKb.back(), segments,
                     flapper.Read().kills);
         std::fflush(stdout);
     }
     Exit(f);
     const vxbench::Usage use = vxbench::waitChild(program);
-    const size_t from = minutes > 5 ? 5 : 1;
-    std::printf("\nslopes per minute from minute %zu: RSS %+.1f kB (goal: under 10 kB), heap in use %+.1f kB, kept "
+    // Least-squares slope per minute of one figure over the samples from
+    // minute `from` on.
+    auto slope = [&](double Sample::*figure, double from) {
+        std::vector<double> t, y;
+        for (const Sample& x : samples) {
+            if (x.minute >= from) {
+                t.push_back(x.minute);
+                y.push_back(x.*figure);
+            }
+        }
+        return Slope(t, y);
+    };
+    const double from = minutes > 5 ? 5 : 1;
+    std::printf("\nslopes per minute from minute %.0f: RSS %+.1f kB (goal: under 10 kB), heap in use %+.1f kB, kept "
                 "free %+.1f kB, arena bytes %+.1f kB, descriptors %+.2f, threads %+.2f\n",
-                from, Slope(rss, from), Slope(used, from), Slope(kept, from), Slope(arenaKb, from), Slope(fds, from),
-                Slope(threads, from));
+                from, slope(&Sample::rss, from), slope(&Sample::used, from), slope(&Sample::kept, from),
+                slope(&Sample::arenaKb, from), slope(&Sample::fds, from), slope(&Sample::threads, from));
     if (minutes >= 20) {
-        const size_t half = static_cast<size_t>(minutes) / 2;
-        std::printf("slopes per minute from minute %zu: RSS %+.1f kB, heap in use %+.1f kB, kept free %+.1f kB, arena "
+        const double half = minutes / 2;
+        std::printf("slopes per minute from minute %.0f: RSS %+.1f kB, heap in use %+.1f kB, kept free %+.1f kB, arena "
                     "bytes %+.1f kB\n",
-                    half, Slope(rss, half), Slope(used, half), Slope(kept, half), Slope(arenaKb, half));
+                    half, slope(&Sample::rss, half), slope(&Sample::used, half), slope(&Sample::kept, half),
+                    slope(&Sample::arenaKb, half));
     }
     if (flap > 0)
         PrintReturns(flapper.Read());
+    std::vector<double> minutesOfLog;
+    for (size_t i = 0; i < logKb.size(); ++i)
+        minutesOfLog.push_back(static_cast<double>(i + 1));
+    std::vector<double> logFrom, logTimes;
+    for (size_t i = 0; i < logKb.size(); ++i) {
+        if (minutesOfLog[i] >= from) {
+            logTimes.push_back(minutesOfLog[i]);
+            logFrom.push_back(logKb[i]);
+        }
+    }
     std::printf("log: %.0f kB in all, growing %.2f MB a day (goal: under 5 MB); the recorder's exit status %d\n",
-                logKb.back(), Slope(logKb, from) * 1440 / 1024, use.status);
+                logKb.empty() ? 0.0 : logKb.back(), Slope(logTimes, logFrom) * 1440 / 1024, use.status);
     return 0;
 }
 
