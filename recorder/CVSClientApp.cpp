@@ -170,8 +170,13 @@ BOOL CVSClientApp::InitApplication()
 BOOL CVSClientApp::InitInstance()
 {
     // A second start finds this recorder through the address its lock names.
-    m_pInstanceLock->Publish(vxw::MessageAddress());
-    const std::string runtimeRefusal = vxk::RuntimeFolderRefusal();
+    const std::string address = vxw::MessageAddress();
+    m_pInstanceLock->Publish(address);
+    std::string runtimeRefusal = vxk::RuntimeFolderRefusal();
+    if (address.empty())
+        runtimeRefusal += std::string(runtimeRefusal.empty() ? "" : "; ")
+                          + "no socket could be made for the requests of second starts: \"-exit\" and \"-stop_rec\" "
+                            "cannot reach this recorder (SIGTERM ends it)";
     if (!runtimeRefusal.empty())
         std::fprintf(stderr, "VXKST-HD: %s\n", runtimeRefusal.c_str());
     // A fatal signal leaves a report that the next start offers; pure
