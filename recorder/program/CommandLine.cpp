@@ -25,26 +25,26 @@ bool IsKnown(const std::string& word)
     return w == "-exit" || w == "-stop_rec" || w == "-start_rec";
 }
 
-}  // namespace
-
-bool WantsHelp(const char* commandLine)
+bool AnyWord(const char* commandLine, bool (*is)(const std::string&))
 {
     std::istringstream words(commandLine ? commandLine : "");
     for (std::string w; words >> w;) {
-        if (IsHelp(w))
+        if (is(w))
             return true;
     }
     return false;
 }
 
+}  // namespace
+
+bool WantsHelp(const char* commandLine)
+{
+    return AnyWord(commandLine, &IsHelp);
+}
+
 bool WantsVersion(const char* commandLine)
 {
-    std::istringstream words(commandLine ? commandLine : "");
-    for (std::string w; words >> w;) {
-        if (IsVersion(w))
-            return true;
-    }
-    return false;
+    return AnyWord(commandLine, &IsVersion);
 }
 
 bool FindUnknownOption(const char* commandLine, std::string& unknown)
