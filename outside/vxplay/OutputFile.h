@@ -24,6 +24,15 @@ public:
     AVIOContext* avio() const { return m_avio.get(); }
     // Flushes the AVIO buffer to the file (the data then survives the process).
     int flush();
+    // Flushes and syncs: what was written is on the disk when it returns.
+    // The first write error seen, as an AVERROR.
+    int sync();
+    // Reads up to size bytes at offset of what reached the file; the count
+    // read, or an AVERROR.
+    int64_t readAt(int64_t offset, uint8_t* buf, size_t size);
+    // Writes over bytes the file holds already (a header's fields once the
+    // file is whole); 0 or an AVERROR.
+    int overwrite(int64_t offset, const uint8_t* buf, size_t size);
     // Flushes, syncs and closes; the first write error seen, as an AVERROR.
     int close();
     // Closes and removes the file (for a recording that never got a picture).

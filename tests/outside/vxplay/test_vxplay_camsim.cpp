@@ -7,10 +7,6 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -90,34 +86,6 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
     EXPECT_LT(r.duration, 9.0);
 }
 
-// Each stream's packets as the file holds them: decoding times and
-// durations in seconds.
-struct FileTrack {
-    std::vector<double> dts;
-    std::vector<double> durations;
-    double span() const { return dts.empty() ? 0 : dts.back() + durations.back() - dts.front(); }
-};
-
-bool readTracks(const std::string& path, FileTrack& video, FileTrack& audio, double& duration)
-{
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
-        return false;
-    bool ok = avformat_find_stream_info(ctx, nullptr) >= 0;
-    duration = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
-    AVPacket* pkt = av_packet_alloc();
-    while (ok && av_read_frame(ctx, pkt) >= 0) {
-        const AVStream* st = ctx->streams[pkt->stream_index];
-        FileTrack& t = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? video : audio;
-        t.dts.push_back(double(pkt->dts) * av_q2d(st->time_base));
-        t.durations.push_back(double(pkt->duration) * av_q2d(st->time_base));
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&ctx);
-    return ok;
-}
-
 // A camera whose RTP time stamps get bits flipped (every seventh packet, a
 // different bit each time: steps of microseconds to hours, either way): the
 // file's time line follows its packets, one frame each, and no packet in it
@@ -142,16 +110,16 @@ TEST(PlayerWithCamera, CorruptStampsLeaveTheFileOnItsPackets)
     vxnet_disconnect(session);
     vxnet_deinit();
 
-    FileTrack video, audio;
+    vxtest::FileTrack video, audio;
     double duration = 0;
-    ASSERT_TRUE(readTracks(path, video, audio, duration));
+    ASSERT_TRUE(vxtest::readTracks(path, video, audio, duration));
     ASSERT_GT(video.dts.size(), 60u);
     ASSERT_FALSE(audio.dts.empty());
     const double frame = 1.0 / kFps;
     // Pictures split where a flipped stamp cut one in two add a packet each.
     EXPECT_NEAR(video.span(), double(video.dts.size()) * frame, 2 * frame);
     EXPECT_NEAR(duration, video.span(), 0.3) << "the file's duration against its pictures' span";
-    for (const FileTrack* t : {&video, &audio}) {
+    for (const vxtest::FileTrack* t : {&video, &audio}) {
         const double longest = t == &video ? 2 * frame + 1e-3 : 0.3;
         for (size_t i = 0; i < t->dts.size(); ++i) {
             EXPECT_GT(t->durations[i], 0) << (t == &video ? "video " : "audio ") << i;
