@@ -4,6 +4,10 @@
 // a write lock on its open file description until it is closed
 // (vxk::IsFileBeingWritten sees it). What it wrote is sent to the disk and
 // dropped from the page cache as the file grows, a few MB behind its end.
+// Bytes it holds may be read back and written over in place (a header's
+// fields once the file is whole); it never grows but through its AVIO.
+//
+// Threads: not thread-safe; its Mp4Recorder's owner uses it. No lock.
 
 #include "outside/wrap/FfmpegHandles.h"
 
