@@ -49,6 +49,15 @@ void PlayCamera(const CamsimProcess& cam, int preRecordMs, Wiring& w, VXNET_HAND
     ASSERT_EQ(vxnet_open_stream(session), 0);
 }
 
+// Ends what PlayCamera began.
+void Close(Wiring& w, VXNET_HANDLE session)
+{
+    EXPECT_EQ(vxnet_close_stream(session), 0);
+    vxplay_destroy_instance(w.inst);
+    vxnet_disconnect(session);
+    vxnet_deinit();
+}
+
 TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
 {
     CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "25", "--keyint", "25"});
@@ -69,10 +78,7 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
         0);
     std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_EQ(vxplay_record_stop(w.inst), 0);
-    EXPECT_EQ(vxnet_close_stream(session), 0);
-    vxplay_destroy_instance(w.inst);
-    vxnet_disconnect(session);
-    vxnet_deinit();
+    Close(w, session);
 
     EXPECT_EQ(w.errors, 0);
     EXPECT_EQ(snap, 0);
@@ -106,14 +112,6 @@ void RecordWhile(Wiring& w, const std::string& path, const std::function<void()>
     ASSERT_TRUE(vxtest::readTracks(path, r.video, r.audio, r.duration)) << path;
     ASSERT_GT(r.video.dts.size(), 30u) << path;
     ASSERT_FALSE(r.audio.dts.empty()) << path;
-}
-
-void Close(Wiring& w, VXNET_HANDLE session)
-{
-    EXPECT_EQ(vxnet_close_stream(session), 0);
-    vxplay_destroy_instance(w.inst);
-    vxnet_disconnect(session);
-    vxnet_deinit();
 }
 
 // A camera whose RTP time stamps get bits flipped (every seventh packet, a
