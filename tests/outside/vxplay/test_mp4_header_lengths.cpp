@@ -21,7 +21,8 @@ struct Header {
     std::vector<uint8_t> bytes;
     std::map<std::string, size_t> field;  // "mvhd", "tkhd1", "mdhd2", "mehd" -> offset
 
-    void put(uint64_t v, int n)
+    void pad(size_t n) { bytes.insert(bytes.end(), n, 0); }
+    void put(uint64_t v, int n)  // n <= 8
     {
         for (int i = n - 1; i >= 0; --i)
             bytes.push_back(uint8_t(v >> (8 * i)));
@@ -43,12 +44,12 @@ struct Header {
     void times(int version)
     {
         put(uint64_t(version) << 24, 4);
-        put(0, version ? 16 : 8);
+        pad(version ? 16 : 8);
     }
     void duration(const std::string& name, int version)
     {
         field[name] = bytes.size();
-        put(0, version ? 8 : 4);
+        pad(version ? 8 : 4);
     }
 };
 
@@ -61,7 +62,7 @@ Header makeHeader(int version, bool withMehd, uint32_t videoScale = 12800, uint3
     h.times(version);
     h.put(1000, 4);
     h.duration("mvhd", version);
-    h.put(0, 80);
+    h.pad(80);
     h.close(mvhd);
     for (uint32_t id : {1u, 2u}) {
         const std::string n = std::to_string(id);
@@ -71,7 +72,7 @@ Header makeHeader(int version, bool withMehd, uint32_t videoScale = 12800, uint3
         h.put(id, 4);
         h.put(0, 4);
         h.duration("tkhd" + n, version);
-        h.put(0, 60);
+        h.pad(60);
         h.close(tkhd);
         const size_t mdia = h.open("mdia");
         const size_t mdhd = h.open("mdhd");
