@@ -13,6 +13,9 @@
 //   camera that set its clock);
 // - with no arrival time to witness it, it is longer than
 //   kUnwitnessedGapUs.
+// A wrong stamp whose packet came late enough to hide it (the link, the
+// reader's batching: up to about 100 ms) is kept, and moves the file by at
+// most that much.
 // The usual step is the median of the recent steps taken as real, so a
 // camera whose real frame rate differs from the one it announced is followed
 // after a few frames; sound whose packets tell their own length uses that.
