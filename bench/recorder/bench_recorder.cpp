@@ -139,7 +139,10 @@ struct Folder {
 
 pid_t Spawn(const Folder& f, std::vector<std::string> args, std::vector<std::string> env = {})
 {
-    env.insert(env.end(), {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt", "QT_QPA_PLATFORM=offscreen"});
+    // VX_CORE_DUMPS: the program's descriptors are counted below, which a
+    // program that keeps itself from dumping core shows only to root.
+    env.insert(env.end(), {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt", "QT_QPA_PLATFORM=offscreen",
+                           "VX_CORE_DUMPS=1"});
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("VX_", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("DISPLAY=", 0)
