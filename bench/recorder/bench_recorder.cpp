@@ -22,7 +22,8 @@
 // The soak runs the recorder unattended as a service would: 8 cameras
 // recording in one-minute segments beside 8 that fail (2 with a wrong
 // password, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP
-// paths answer 404), each minute the means of its RSS, the allocator's heap
+// paths answer 404), each minute the means of its RSS (and the part of it
+// that is its own memory, not its files' pages), the allocator's heap
 // in use and kept free, its arenas and what they hold from the system
 // (asked inside the program by heap_probe.cpp, loaded by LD_PRELOAD),
 // descriptors and threads, sampled every 5 s, and the log's size; then
@@ -304,6 +305,16 @@ long CountIn(const std::string& dir)
         ++n;
     }
     return n;
+}
+
+// The part of the resident size that is the process's own memory (heaps,
+// stacks), without the pages of its files and libraries, which the system
+// may drop and read again at any time.
+long AnonKbOf(pid_t pid)
+{
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("RssAnon:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 8);
 }
 
 long RssKbOf(pid_t pid)
@@ -605,14 +616,15 @@ int RunSoak(int minutes, int logLevel, int flap)
                 "later; failing: 2 wrong passwords, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP "
                 "answers 404; log level %s\n",
                 minutes, flap, logLevel > 0 ? std::to_string(logLevel).c_str() : "default");
-    std::printf("minute   RSS kB  in use kB  kept free kB  arenas  arena kB  descriptors  threads  log kB  segments  "
-                "kills\n");
+    std::printf(
+        "minute   RSS kB  anon kB  in use kB  kept free kB  arenas  arena kB  descriptors  threads  log kB  segments  "
+        "kills\n");
     flapper.Start();
     // Sampled every 5 s: the figures swing with the one-minute segments, and
     // a sample a minute would meet them at one phase of the swing.
     struct Sample {
         double minute = 0;
-        double rss = 0, used = 0, kept = 0, arenas = 0, arenaKb = 0, fds = 0, threads = 0;
+        double rss = 0, anon = 0, used = 0, kept = 0, arenas = 0, arenaKb = 0, fds = 0, threads = 0;
     };
     std::vector<Sample> samples;
     std::vector<double> logKb;  // one a minute
@@ -632,6 +644,7 @@ int RunSoak(int minutes, int logLevel, int flap)
         std::istringstream heap(ReadFile(heapFile));
         heap >> inUse >> free >> arenaCount >> arenaBytes;
         x.rss = static_cast<double>(RssKbOf(program));
+        x.anon = static_cast<double>(AnonKbOf(program));
         x.used = static_cast<double>(inUse);
         x.kept = static_cast<double>(free);
         x.arenas = static_cast<double>(arenaCount);
@@ -653,6 +666,7 @@ int RunSoak(int minutes, int logLevel, int flap)
         Sample mean;
         for (size_t i = samples.size() - kPerMinute; i < samples.size(); ++i) {
             mean.rss += samples[i].rss / kPerMinute;
+            mean.anon += samples[i].anon / kPerMinute;
             mean.used += samples[i].used / kPerMinute;
             mean.kept += samples[i].kept / kPerMinute;
             mean.arenas += samples[i].arenas / kPerMinute;
@@ -660,9 +674,9 @@ int RunSoak(int minutes, int logLevel, int flap)
             mean.fds += samples[i].fds / kPerMinute;
             mean.threads += samples[i].threads / kPerMinute;
         }
-        std::printf("%6d %8.0f %10.0f %13.0f %7.0f %9.0f %12.1f %8.1f %7.0f %9ld %6ld\n", tick / kPerMinute, mean.rss,
-                    mean.used, mean.kept, mean.arenas, mean.arenaKb, mean.fds, mean.threads, logKb.back(), segments,
-                    flapper.Read().kills);
+        std::printf("%6d %8.0f %8.0f %10.0f %13.0f %7.0f %9.0f %12.1f %8.1f %7.0f %9ld %6ld\n", tick / kPerMinute,
+                    mean.rss, mean.anon, mean.used, mean.kept, mean.arenas, mean.arenaKb, mean.fds, mean.threads,
+                    logKb.back(), segments, flapper.Read().kills);
         std::fflush(stdout);
     }
     Exit(f);
@@ -680,16 +694,18 @@ int RunSoak(int minutes, int logLevel, int flap)
         return Slope(t, y);
     };
     const double from = minutes > 5 ? 5 : 1;
-    std::printf("\nslopes per minute from minute %.0f: RSS %+.1f kB (goal: under 10 kB), heap in use %+.1f kB, kept "
-                "free %+.1f kB, arena bytes %+.1f kB, descriptors %+.2f, threads %+.2f\n",
-                from, slope(&Sample::rss, from), slope(&Sample::used, from), slope(&Sample::kept, from),
-                slope(&Sample::arenaKb, from), slope(&Sample::fds, from), slope(&Sample::threads, from));
+    std::printf(
+        "\nslopes per minute from minute %.0f: RSS %+.1f kB (goal: under 10 kB), its own memory (anon) %+.1f "
+        "kB, heap in use %+.1f kB, kept free %+.1f kB, arena bytes %+.1f kB, descriptors %+.2f, threads %+.2f\n",
+        from, slope(&Sample::rss, from), slope(&Sample::anon, from), slope(&Sample::used, from),
+        slope(&Sample::kept, from), slope(&Sample::arenaKb, from), slope(&Sample::fds, from),
+        slope(&Sample::threads, from));
     if (minutes >= 20) {
         const double half = minutes / 2;
-        std::printf("slopes per minute from minute %.0f: RSS %+.1f kB, heap in use %+.1f kB, kept free %+.1f kB, arena "
-                    "bytes %+.1f kB\n",
-                    half, slope(&Sample::rss, half), slope(&Sample::used, half), slope(&Sample::kept, half),
-                    slope(&Sample::arenaKb, half));
+        std::printf("slopes per minute from minute %.0f: RSS %+.1f kB, anon %+.1f kB, heap in use %+.1f kB, kept free "
+                    "%+.1f kB, arena bytes %+.1f kB\n",
+                    half, slope(&Sample::rss, half), slope(&Sample::anon, half), slope(&Sample::used, half),
+                    slope(&Sample::kept, half), slope(&Sample::arenaKb, half));
     }
     if (flap > 0)
         PrintReturns(flapper.Read());
