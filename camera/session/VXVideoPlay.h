@@ -113,6 +113,7 @@ private:
     static void OnEvent(void* user, int code, int64_t value);
     static void OnRecordResult(void* user, int result, const char* path);
     static void OnSnapshotResult(void* user, int result, const char* path);
+    void TellRecordStopped();
     static DWORD WINAPI BitrateThread(LPVOID param);
     void BitrateLoop();
     void StopBitrateThread();
