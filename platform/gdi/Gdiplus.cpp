@@ -104,6 +104,8 @@ Status StatusOf(vxgdi::PictureVerdict verdict)
         return Ok;
     case vxgdi::PictureVerdict::TooLarge:
         return ValueOverflow;
+    case vxgdi::PictureVerdict::TooMuchWork:
+        return Aborted;
     default:
         return UnknownImageFormat;
     }

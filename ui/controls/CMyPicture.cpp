@@ -59,6 +59,9 @@ int CMyPicture::AdoptImage(Gdiplus::Image* image)
                    "CMyPicture::SetImage: %s is larger than a picture may be (%d pixels a side, %lld in all) "
                    "or than its bytes can hold",
                    m_strImagePath.GetString(), vxgdi::kMaxPictureSide, vxgdi::kMaxPicturePixels);
+        if (image && image->GetLastStatus() == Gdiplus::Aborted)
+            vx_log(VX_LOG_WARN, "CMyPicture::SetImage: %s asks far more decoding than its picture needs",
+                   m_strImagePath.GetString());
         delete image;
         return 0;
     }
