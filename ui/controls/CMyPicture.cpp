@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 CMyPicture::CMyPicture()
@@ -37,6 +38,18 @@ CMyPicture& CMyPicture::operator=(const CMyPicture& other)
     m_bTransparent = other.m_bTransparent;
     m_crColourKey = other.m_crColourKey;
     return *this;
+}
+
+void CMyPicture::Swap(CMyPicture& other)
+{
+    std::swap(m_strImagePath, other.m_strImagePath);
+    std::swap(m_pImage, other.m_pImage);
+    std::swap(m_pRegion, other.m_pRegion);
+    std::swap(m_bHasAlpha, other.m_bHasAlpha);
+    std::swap(m_bTransparent, other.m_bTransparent);
+    std::swap(m_crColourKey, other.m_crColourKey);
+    std::swap(m_nRegionWidth, other.m_nRegionWidth);
+    std::swap(m_nRegionHeight, other.m_nRegionHeight);
 }
 
 void CMyPicture::ReleaseImage()

@@ -16,6 +16,9 @@ public:
     // on demand.
     CMyPicture(const CMyPicture& other);
     CMyPicture& operator=(const CMyPicture& other);
+    // Exchanges everything with other, without copying a pixel (a picture
+    // decoded on a worker's own CMyPicture is handed to the GUI thread's).
+    void Swap(CMyPicture& other);
 
     int SetImage(CString path);
     int SetImage(CString path, BOOL transparent, COLORREF key);
