@@ -181,6 +181,15 @@ Image* Image::Clone() const
     return img;
 }
 
+Image* Image::Share() const
+{
+    auto* img = new Image();
+    img->m_impl->image = m_impl->image;  // implicitly shared: copied on a write only
+    img->m_impl->format = m_impl->format;
+    img->m_status = m_status;
+    return img;
+}
+
 Bitmap::Bitmap(INT width, INT height, PixelFormat format)
 {
     if (width <= 0 || height <= 0 || width > 32768 || height > 32768) {

@@ -52,6 +52,19 @@ void CMyPicture::Swap(CMyPicture& other)
     std::swap(m_nRegionHeight, other.m_nRegionHeight);
 }
 
+int CMyPicture::ShareImage(const CMyPicture& decoded)
+{
+    if (&decoded == this)
+        return HasImage();
+    ReleaseImage();
+    m_strImagePath = decoded.m_strImagePath;
+    if (!decoded.m_pImage)
+        return 0;
+    m_pImage = decoded.m_pImage->Share();
+    m_bHasAlpha = decoded.m_bHasAlpha;
+    return m_pImage ? 1 : 0;
+}
+
 void CMyPicture::ReleaseImage()
 {
     delete m_pImage;
