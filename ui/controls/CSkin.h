@@ -169,6 +169,9 @@ private:
     // Shows the skin's picture of the file in target, or none.
     void SharePicture(CMyPicture& target, const char* path);
 
+    // A dialog's paint keeps the background it drew while the picture stays.
+    friend class DialogPaintCache;
+
     // After the members of the layout: the decoded pictures of the skin,
     // which the background and every dressed control share.
     std::unique_ptr<SkinPictures> m_pictures;
