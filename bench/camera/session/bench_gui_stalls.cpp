@@ -489,10 +489,8 @@ bool RunSlowFolder(StallProbe& probe, CWnd& parent)
         second.SetRecordPath((share + "Camera-2/").c_str());
         second.StartRecord(1);
     });
-    ms = MeasureJob(probe, [&] {
-        vxw::PumpUntil([] { return false; }, 50);  // the other thread is inside its start
-        second.SetFlip();
-    });
+    vxw::PumpUntil([] { return false; }, 50);  // the other thread is inside its start
+    ms = MeasureJob(probe, [&] { second.SetFlip(); });
     other.join();
     Report("(f) SetFlip while another thread starts a segment there", ms, Measure(probe, 1000));
 
