@@ -1,6 +1,6 @@
 // The longest time the GUI thread is kept from its message loop, measured by
 // a message that posts itself again each time it is handled (its wait is the
-// loop's stall), in five cases, each beside the same figure for the empty
+// loop's stall), in six cases, each beside the same figure for the empty
 // loop of the same run:
 //   (a) the stop of N record-only cameras whose HTTP port takes requests and
 //       never answers, as the recorder's "-stop_rec" does it (each camera's
