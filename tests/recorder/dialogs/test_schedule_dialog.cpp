@@ -317,6 +317,9 @@ TEST(ScheduleDialog, BadFoldersAndKeepDaysAreRefused)
         {"relative/folder/", "1", IDS_FOLDER_BAD},
         {"/proc/no-such-folder/x/", "1", IDS_FOLDER_BAD},
         {base.path() + "/" + std::string(200, 'e') + "/" + std::string(80, 'f') + "/", "1", IDS_FOLDER_BAD},
+        // A folder to be made whose name begins or ends with a blank.
+        {base.path() + "/trail /x/", "1", IDS_FOLDER_BLANK_END},
+        {base.path() + "/ lead", "1", IDS_FOLDER_BLANK_END},
         {base.path() + "/", "-3", 0},
         {base.path() + "/", "99999999999", 0},
     };
@@ -387,9 +390,11 @@ TEST(ScheduleDialog, ATypedFolderIsTakenWithOrWithoutItsSlashAndMovesWithTheProg
         combo->SetCurSel(1);
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1021, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
         ASSERT_EQ(dlg.CurrentCamera(), 1);
-        type(dlg, elsewhere);
+        // Blanks after the folder are no part of it.
+        type(dlg, elsewhere + "  ");
         Click(dlg, IDOK);
     });
+    EXPECT_FALSE(PathIsDirectoryA((elsewhere + " ").c_str()));
     EXPECT_EQ(r, IDOK);
     EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
     EXPECT_TRUE(PathIsDirectoryA(inside.c_str()));
