@@ -186,9 +186,18 @@ void CRecordQueryDlg::FillList(const CArray<STRecordFileKst>& results)
 void CRecordQueryDlg::FitPathColumn()
 {
     constexpr int kPath = 4;
+    // A month of segments is tens of thousands of rows: only the longest
+    // paths by their length in bytes are measured (those of one folder
+    // differ in a few digits), not every one.
     std::vector<CString> paths;
+    int longest = 0;
     for (int row = 0; row < m_list.GetItemCount(); ++row)
-        paths.push_back(m_list.GetItemText(row, kPath));
+        longest = std::max(longest, m_list.GetItemText(row, kPath).GetLength());
+    for (int row = 0; row < m_list.GetItemCount() && paths.size() < 32; ++row) {
+        CString path = m_list.GetItemText(row, kPath);
+        if (path.GetLength() + 2 >= longest)
+            paths.push_back(path);
+    }
     CRect client;
     m_list.GetClientRect(&client);
     int others = 0;

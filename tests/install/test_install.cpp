@@ -489,7 +489,9 @@ TEST(Install, PackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds)
 
     // Debian's own check of a package finds nothing to report.
     std::string lint;
-    EXPECT_EQ(Shell("lintian " + Quoted(deb), &lint), 0) << lint;
+    // (Its notes on how it runs, such as one about running as root, go to
+    // standard error; what it finds goes to standard output.)
+    EXPECT_EQ(Shell("lintian " + Quoted(deb) + " 2>/dev/null", &lint), 0) << lint;
     EXPECT_EQ(lint, "") << lint;
 
     // The package's manual page reads as man shows it once installed.

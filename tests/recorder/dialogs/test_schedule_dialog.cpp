@@ -247,6 +247,23 @@ TEST(ScheduleDialog, EachModeShowsItsCellImageBesideItsButton)
             EXPECT_GE(r.left, b.right);
             EXPECT_LE(r.left - b.right, 12);
         }
+        // The free-space value stands on the line of its caption "Free
+        // space:" of the background: the lowest ink of the value's digits
+        // and of the caption's "Free" (no descender in either) on one row.
+        const auto lowestInk = [&](int left, int right, int top, int bottom) {
+            int lowest = -1;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (qGray(shot.pixel(x, y)) > 150)
+                        lowest = y;
+            return lowest;
+        };
+        const RECT& value = g.m_txtFreeSpace.rect;
+        const int caption = lowestInk(value.left - 60, value.left - 34, value.top - 4, value.bottom);
+        const int digits = lowestInk(value.left, value.right, value.top - 4, value.bottom);
+        ASSERT_GE(caption, 0);
+        ASSERT_GE(digits, 0);
+        EXPECT_LE(std::abs(caption - digits), 1) << "caption " << caption << ", value " << digits;
     });
 }
 

@@ -109,7 +109,7 @@ TEST(SysParamDialog, RunAtLogonAddsAndRemovesTheAutostartEntry)
 
 // The words of a desktop entry's Exec value: the value's own escapes
 // undone, then split at blanks outside double quotes, where a backslash
-// takes the next character literally.
+// takes the next character literally; "%%" is a literal '%'.
 std::vector<std::string> ExecWords(const std::string& entry)
 {
     std::string exec;
@@ -131,6 +131,8 @@ std::vector<std::string> ExecWords(const std::string& entry)
     for (size_t i = 0; i < exec.size(); ++i) {
         const char c = exec[i];
         if (quoted && c == '\\' && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
             word += exec[++i];
         } else if (c == '"') {
             quoted = !quoted;
@@ -169,7 +171,9 @@ TEST(SysParamDialog, TheLogonEntryStartsTheProgramItselfOnItsFolder)
         {"new\nline", true},
         {"tab\tand\rreturn", true},
         {"q\"u$o`t\\e%~#;'()<>|&*?=", true},
-        {"\xc3\x9c" "ber", true},
+        {"\xc3\x9c"
+         "ber",
+         true},
         {"bell\x07", false},
         {"latin\xfc", false},
     };
