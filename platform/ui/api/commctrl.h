@@ -386,36 +386,36 @@ typedef struct tagTCITEMA {
 } TCITEM, *LPTCITEM;
 
 // ---- trackbar (slider) ----
-#define TBS_AUTOTICKS      0x0001
-#define TBS_VERT           0x0002
-#define TBS_HORZ           0x0000
-#define TBS_NOTICKS        0x0010
-#define TBS_BOTH           0x0008
-#define TBM_GETPOS         (WM_USER)
-#define TBM_GETRANGEMIN    (WM_USER + 1)
-#define TBM_GETRANGEMAX    (WM_USER + 2)
-#define TBM_SETTIC         (WM_USER + 4)
-#define TBM_SETPOS         (WM_USER + 5)
-#define TBM_SETRANGE       (WM_USER + 6)
-#define TBM_SETRANGEMIN    (WM_USER + 7)
-#define TBM_SETRANGEMAX    (WM_USER + 8)
-#define TBM_CLEARTICS      (WM_USER + 9)
-#define TBM_SETPAGESIZE    (WM_USER + 21)
-#define TBM_GETPAGESIZE    (WM_USER + 22)
-#define TBM_SETLINESIZE    (WM_USER + 23)
-#define TBM_GETLINESIZE    (WM_USER + 24)
-#define TBM_SETTICFREQ     (WM_USER + 20)
+#define TBS_AUTOTICKS    0x0001
+#define TBS_VERT         0x0002
+#define TBS_HORZ         0x0000
+#define TBS_NOTICKS      0x0010
+#define TBS_BOTH         0x0008
+#define TBM_GETPOS       (WM_USER)
+#define TBM_GETRANGEMIN  (WM_USER + 1)
+#define TBM_GETRANGEMAX  (WM_USER + 2)
+#define TBM_SETTIC       (WM_USER + 4)
+#define TBM_SETPOS       (WM_USER + 5)
+#define TBM_SETRANGE     (WM_USER + 6)
+#define TBM_SETRANGEMIN  (WM_USER + 7)
+#define TBM_SETRANGEMAX  (WM_USER + 8)
+#define TBM_CLEARTICS    (WM_USER + 9)
+#define TBM_SETPAGESIZE  (WM_USER + 21)
+#define TBM_GETPAGESIZE  (WM_USER + 22)
+#define TBM_SETLINESIZE  (WM_USER + 23)
+#define TBM_GETLINESIZE  (WM_USER + 24)
+#define TBM_SETTICFREQ   (WM_USER + 20)
 #define TBM_GETTHUMBRECT   (WM_USER + 25)  // lParam: RECT*, client coordinates
 #define TBM_GETCHANNELRECT (WM_USER + 26)  // lParam: RECT*, client coordinates
-#define TB_LINEUP          0
-#define TB_LINEDOWN        1
-#define TB_PAGEUP          2
-#define TB_PAGEDOWN        3
-#define TB_THUMBPOSITION   4
-#define TB_THUMBTRACK      5
-#define TB_TOP             6
-#define TB_BOTTOM          7
-#define TB_ENDTRACK        8
+#define TB_LINEUP        0
+#define TB_LINEDOWN      1
+#define TB_PAGEUP        2
+#define TB_PAGEDOWN      3
+#define TB_THUMBPOSITION 4
+#define TB_THUMBTRACK    5
+#define TB_TOP           6
+#define TB_BOTTOM        7
+#define TB_ENDTRACK      8
 
 // ---- progress bar ----
 #define PBS_SMOOTH     0x01

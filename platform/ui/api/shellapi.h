@@ -6,18 +6,18 @@
 #include "platform/ui/api/winuser.h"
 
 // ---- tray ----
-#define NIM_ADD      0x00000000
-#define NIM_MODIFY   0x00000001
-#define NIM_DELETE   0x00000002
-#define NIF_MESSAGE  0x00000001
-#define NIF_ICON     0x00000002
-#define NIF_TIP      0x00000004
-#define NIF_STATE    0x00000008
-#define NIF_INFO     0x00000010
-#define NIIF_NONE    0x00000000
-#define NIIF_INFO    0x00000001
+#define NIM_ADD 0x00000000
+#define NIM_MODIFY 0x00000001
+#define NIM_DELETE 0x00000002
+#define NIF_MESSAGE 0x00000001
+#define NIF_ICON 0x00000002
+#define NIF_TIP 0x00000004
+#define NIF_STATE 0x00000008
+#define NIF_INFO 0x00000010
+#define NIIF_NONE 0x00000000
+#define NIIF_INFO 0x00000001
 #define NIIF_WARNING 0x00000002
-#define NIIF_ERROR   0x00000003
+#define NIIF_ERROR 0x00000003
 
 typedef struct _NOTIFYICONDATAA {
     DWORD cbSize;
@@ -49,16 +49,16 @@ BOOL Shell_NotifyIcon(DWORD message, PNOTIFYICONDATA data);
 BOOL IsSystemTrayAvailable();
 
 // ---- opening ----
-#define SE_ERR_FNF          2
-#define SE_ERR_PNF          3
+#define SE_ERR_FNF 2
+#define SE_ERR_PNF 3
 #define SE_ERR_ACCESSDENIED 5
-#define SE_ERR_OOM          8
-#define SE_ERR_NOASSOC      31
+#define SE_ERR_OOM 8
+#define SE_ERR_NOASSOC 31
 // The desktop's opener itself (xdg-open) is not installed.
 #define SE_ERR_DLLNOTFOUND      32
-#define SEE_MASK_DEFAULT        0x00000000
+#define SEE_MASK_DEFAULT 0x00000000
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
-#define SEE_MASK_FLAG_NO_UI     0x00000400
+#define SEE_MASK_FLAG_NO_UI 0x00000400
 
 typedef struct _SHELLEXECUTEINFOA {
     DWORD cbSize;
@@ -93,17 +93,17 @@ BOOL ShellExecuteEx(LPSHELLEXECUTEINFO info);
 #define ShellExecuteExA ShellExecuteEx
 
 // ---- folder dialog ----
-#define BIF_RETURNONLYFSDIRS  0x00000001
+#define BIF_RETURNONLYFSDIRS 0x00000001
 #define BIF_DONTGOBELOWDOMAIN 0x00000002
-#define BIF_STATUSTEXT        0x00000004
-#define BIF_EDITBOX           0x00000010
-#define BIF_VALIDATE          0x00000020
-#define BIF_NEWDIALOGSTYLE    0x00000040
-#define BIF_USENEWUI          (BIF_NEWDIALOGSTYLE | BIF_EDITBOX)
-#define BFFM_INITIALIZED      1
-#define BFFM_SELCHANGED       2
-#define BFFM_SETSELECTION     (WM_USER + 102)
-#define BFFM_SETSELECTIONA    BFFM_SETSELECTION
+#define BIF_STATUSTEXT 0x00000004
+#define BIF_EDITBOX 0x00000010
+#define BIF_VALIDATE 0x00000020
+#define BIF_NEWDIALOGSTYLE 0x00000040
+#define BIF_USENEWUI (BIF_NEWDIALOGSTYLE | BIF_EDITBOX)
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_SETSELECTION (WM_USER + 102)
+#define BFFM_SETSELECTIONA BFFM_SETSELECTION
 
 typedef struct _ITEMIDLIST ITEMIDLIST;
 typedef ITEMIDLIST* LPITEMIDLIST;
@@ -141,7 +141,7 @@ typedef struct _DROPFILES {
     DWORD pFiles;  // offset of the file list from the start of the block
     POINT pt;
     BOOL fNC;
-    BOOL fWide;  // the names are WCHAR text, else UTF-8
+    BOOL fWide;    // the names are WCHAR text, else UTF-8
 } DROPFILES, *LPDROPFILES;
 
 // ---- sounds ----

@@ -53,9 +53,7 @@ QVariant ListView::cell(int row, int col, int role) const
     }
     case Qt::TextAlignmentRole: {
         int fmt = m_columns[static_cast<size_t>(col)].fmt & LVCFMT_JUSTIFYMASK;
-        Qt::Alignment a = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
-                          : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                 : Qt::AlignLeft;
+        Qt::Alignment a = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
     case Qt::ToolTipRole:
@@ -77,9 +75,7 @@ QVariant ListView::heading(int col, int role) const
         return ToQ(m_columns[static_cast<size_t>(col)].text);
     if (role == Qt::TextAlignmentRole) {
         int fmt = m_columns[static_cast<size_t>(col)].fmt & LVCFMT_JUSTIFYMASK;
-        Qt::Alignment a = fmt == LVCFMT_RIGHT    ? Qt::AlignRight
-                          : fmt == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                 : Qt::AlignLeft;
+        Qt::Alignment a = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
     return {};
@@ -171,9 +167,8 @@ UINT ListView::stateOf(int row) const
 {
     if (!validRow(row))
         return 0;
-    UINT s = m_virtual
-                 ? (static_cast<size_t>(row) < m_virtualState.size() ? m_virtualState[static_cast<size_t>(row)] : 0)
-                 : m_items[static_cast<size_t>(row)].state;
+    UINT s = m_virtual ? (static_cast<size_t>(row) < m_virtualState.size() ? m_virtualState[static_cast<size_t>(row)] : 0)
+                       : m_items[static_cast<size_t>(row)].state;
     s &= ~static_cast<UINT>(LVIS_SELECTED | LVIS_FOCUSED);
     QItemSelectionModel* sm = m_view->selectionModel();
     if (sm->isRowSelected(row, QModelIndex()))
@@ -303,8 +298,7 @@ int ListView::nextItem(int start, UINT flags) const
         return start + 1 < n ? start + 1 : -1;
     }
     if (want & LVNI_FOCUSED) {
-        int cur =
-            m_view->selectionModel()->currentIndex().isValid() ? m_view->selectionModel()->currentIndex().row() : -1;
+        int cur = m_view->selectionModel()->currentIndex().isValid() ? m_view->selectionModel()->currentIndex().row() : -1;
         return cur > start ? cur : -1;
     }
     if (want & LVNI_SELECTED) {

@@ -28,10 +28,10 @@ struct Column {
 
 struct Item {
     std::vector<std::string> texts;  // per column
-    std::vector<int> images;         // per column, -1 none
-    std::vector<bool> callback;      // text asked from the parent
+    std::vector<int> images;          // per column, -1 none
+    std::vector<bool> callback;       // text asked from the parent
     LPARAM param = 0;
-    UINT state = 0;  // bits other than selection and focus
+    UINT state = 0;                   // bits other than selection and focus
 };
 
 class ListView;
