@@ -128,8 +128,10 @@ public:
         const char* dropped[] = {
             "HOME=",        "XDG_DATA_HOME=",   "XDG_CONFIG_HOME=", "VX_PROGRAM_DIR=", "VX_RUNTIME_DIR=",
             "VX_SHOT_DIR=", "QT_QPA_PLATFORM=", "DISPLAY=",         "WAYLAND_DISPLAY="};
+        // VX_CORE_DUMPS: the program's maps are read below, which a program
+        // that keeps itself from dumping core shows only to root.
         std::vector<std::string> env = {"HOME=" + home, "VX_RUNTIME_DIR=" + runtime, "VX_SHOT_DIR=" + shots,
-                                        "QT_QPA_PLATFORM=offscreen"};
+                                        "QT_QPA_PLATFORM=offscreen", "VX_CORE_DUMPS=1"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
