@@ -188,9 +188,10 @@ int vxnet_redact_text(const char* text, const char* const* secrets, int nsecrets
 // Fetches remote_path into local_path. The bytes go to a temporary file in the
 // same folder, renamed over local_path only once the whole body has arrived
 // with a 2xx status; on any failure no file is left. timeout_ms bounds the
-// connection and any stall of the transfer; the whole may take timeout_ms
-// plus as long as the file's size takes at 32 KB/s (the size the camera
-// announced, or the bytes received so far), else VXNET_ERR_TIMEOUT.
+// connection and any stall of the transfer; a transfer that brings less
+// than 256 bytes a second over any stretch of timeout_ms (at least 5 s) has
+// stopped making progress and ends with VXNET_ERR_TIMEOUT, however slowly a
+// steady one goes.
 int vxnet_download_file(VXNET_HANDLE handle, const char* remote_path, const char* local_path, int timeout_ms);
 
 // The progress of a download: the bytes of the file received so far and the

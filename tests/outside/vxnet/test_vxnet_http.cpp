@@ -328,10 +328,9 @@ TEST_F(VxnetHttp, DownloadWritesTheWholeFileOrNothing)
 }
 
 // A camera that sends a byte every 0.9 s never trips the stall limit; the
-// download still ends by itself once it has taken longer than its size
-// allows (the time-out, and the announced or received bytes at 32 KB/s),
-// and leaves no file.
-TEST_F(VxnetHttp, ATricklingDownloadEndsByItsSizesDeadline)
+// download still ends by itself once a stretch of its time-out (at least
+// 5 s) brought next to nothing, and leaves no file.
+TEST_F(VxnetHttp, ATricklingDownloadEndsOnceItMakesNoProgress)
 {
     LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer& s, int fd, const std::string& req) {
         const bool announced = requestTarget(req) == "/sd/announced.mp4";
@@ -351,6 +350,32 @@ TEST_F(VxnetHttp, ATricklingDownloadEndsByItsSizesDeadline)
         // 100,000 bytes at this pace would take more than a day.
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << remote;
         EXPECT_FALSE(fs::exists(target)) << remote;
+    }
+}
+
+// A slow but steady link brings the whole file, announced or not: 48,000
+// bytes at 8,000 a second take 6 s, where a deadline of the time-out plus
+// the size at 32 KB/s gave up after 3.5 s.
+TEST_F(VxnetHttp, ASteadyDownloadSlowerThanAnyDeadlineFinishes)
+{
+    constexpr int kBytes = 48000;
+    LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer& s, int fd, const std::string& req) {
+        const bool announced = requestTarget(req) == "/sd/announced.mp4";
+        LoopbackHttpServer::sendAll(fd, std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n")
+                                            + (announced ? "Content-Length: " + std::to_string(kBytes) + "\r\n" : "")
+                                            + "\r\n");
+        const std::string piece(800, 'v');
+        for (int sent = 0; sent < kBytes && !s.stopping(); sent += int(piece.size())) {
+            LoopbackHttpServer::sendAll(fd, piece);
+            s.sleepFor(100);
+        }
+    }));
+    connect(server.port());
+    for (const char* remote : {"/sd/announced.mp4", "/sd/unannounced.mp4"}) {
+        fs::path target = dir() / "steady.mp4";
+        EXPECT_EQ(vxnet_download_file(m_handle, remote, target.c_str(), 2000), 0) << remote;
+        EXPECT_EQ(fs::exists(target) ? fs::file_size(target) : 0u, uintmax_t(kBytes)) << remote;
+        fs::remove(target);
     }
 }
 
