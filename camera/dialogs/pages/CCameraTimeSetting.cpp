@@ -142,7 +142,9 @@ CString CCameraTimeSetting::ApplyPath()
     if (int refused = time_form::ComposeApply(v, OwnCodes(), path)) {
         // The page may be gone when the box returns; a refused name or NTP
         // server has a field of its own to mend.
-        int field = refused == 20089 ? IDC_TIME_NAME : !time_form::IsNtpServer(v.ntpServer) ? IDC_TIME_NTP_SERVER : 0;
+        int field = refused == IDS_CAMERA_NAME_BAD_CHAR || refused == IDS_CAMERA_NAME_CONTROL ? IDC_TIME_NAME
+                    : refused == IDS_NTP_SERVER_INVALID                                       ? IDC_TIME_NTP_SERVER
+                                                                                              : 0;
         if (ShowError(static_cast<UINT>(refused)) && field) {
             if (CWnd* w = GetDlgItem(field))
                 w->SetFocus();

@@ -3,6 +3,7 @@
 #include "camera/dialogs/forms/DeviceSettingsForms.h"
 #include "camera/dialogs/forms/TimeSettingsForm.h"
 #include "camera/dialogs/forms/UserAccountsForm.h"
+#include "resources/vxcam/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,14 @@ TEST(TimeForm, ApplyEncodesTextsAndKeepsWhatTheTableLacks)
         v.name = bad;
         EXPECT_EQ(time_form::ComposeApply(v, false, path), 20089) << bad;
     }
+    for (const CString& bad : {CString("Gate\r\nNorth"), CString("Gate\tNorth"), CString("Gate\0North", 10)}) {
+        v.name = bad;
+        EXPECT_EQ(time_form::ComposeApply(v, false, path), IDS_CAMERA_NAME_CONTROL) << bad;
+    }
+    // A name the camera reported goes back as it came, checked or not.
+    v.name = v.loadedName = "a&b";
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), 0);
+    EXPECT_TRUE(Has(path, "-name=a%26b&")) << path;
 }
 
 TEST(TimeForm, TheNtpServerIsAHostNameOrAnAddress)
@@ -138,7 +147,12 @@ TEST(TimeForm, TheNtpServerIsAHostNameOrAnAddress)
     v.zone = 13;
     v.ntpServer = "my ntp;server";
     CString path;
-    EXPECT_EQ(time_form::ComposeApply(v, false, path), 20046);
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), IDS_NTP_SERVER_INVALID);
+    // The camera's own server, untouched, is sent back as it is, whatever it
+    // looks like.
+    v.ntpServer = v.loadedNtpServer = "time_srv.lan";
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), 0);
+    EXPECT_TRUE(Has(path, "-ntpserver=time_srv.lan&")) << path;
 }
 
 TEST(TimeForm, SyncZoneFromBias)
