@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace setup_harness;
@@ -176,12 +177,14 @@ void SwitchTab(CWnd* parent, CTabCtrl& tabs, int index)
     parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(tabs.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&n));
 }
 
-class FreeTextField : public ::testing::TestWithParam<Field> {};
+// Every family that has the settings pages: they share the parameter CGI,
+// and so what it can carry.
+class FreeTextField : public ::testing::TestWithParam<std::tuple<Field, const char*>> {};
 
 TEST_P(FreeTextField, RefusedWithItsOwnMessageOrAppliedAndReadBackWhole)
 {
-    const Field& field = GetParam();
-    Fixture f({}, setup_harness::Setup{nullptr, "admin", false});
+    const Field& field = std::get<0>(GetParam());
+    Fixture f({"--family", std::get<1>(GetParam())}, setup_harness::Setup{nullptr, "admin", false});
     ASSERT_TRUE(f.cam.ok()) << f.cam.error();
     if (field.camera) {
         ASSERT_FALSE(f.cam.set(field.camera).empty());
@@ -239,8 +242,11 @@ TEST_P(FreeTextField, RefusedWithItsOwnMessageOrAppliedAndReadBackWhole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, FreeTextField, ::testing::ValuesIn(kFields),
-                         [](const ::testing::TestParamInfo<Field>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, FreeTextField,
+                         ::testing::Combine(::testing::ValuesIn(kFields), ::testing::Values("HX", "DY", "AJ", "HTL")),
+                         [](const ::testing::TestParamInfo<FreeTextField::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace
 
