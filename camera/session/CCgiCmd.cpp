@@ -12,13 +12,13 @@ CString ValueUpTo(const CString& text, int after, const char* marker)
 // Where the value begins after the first "KEY = Q" (blanks around the
 // equals sign do not matter), or npos. The reply itself is never rewritten:
 // a value holding " = " comes back as the camera sent it.
-size_t ValueStart(std::string_view reply, std::string_view key, char quote)
+size_t ValueStart(std::string_view reply, std::string_view key, char quote, char equals = '=')
 {
     for (size_t at = reply.find(key); at != std::string_view::npos; at = reply.find(key, at + 1)) {
         size_t p = at + key.size();
         while (p < reply.size() && reply[p] == ' ')
             ++p;
-        if (p >= reply.size() || reply[p] != '=')
+        if (p >= reply.size() || reply[p] != equals)
             continue;
         ++p;
         while (p < reply.size() && reply[p] == ' ')
@@ -167,13 +167,12 @@ CString CCgiCmd::GetInivalue(CString strIni, CString strSection, CString strKey)
 
 CString CCgiCmd::GetJsonValueStr(CString strJson, CString strKey)
 {
-    strJson.Replace(" :", ":");
-    strJson.Replace(": ", ":");
-    CString key = "\"" + strKey + "\":";
-    int at = strJson.Find(key);
-    if (at < 0)
+    // Blanks around ":" matter in the key only, never in a value.
+    CString key = "\"" + strKey + "\"";
+    size_t start = ValueStart(strJson.view(), key.view(), 0, ':');
+    if (start == std::string_view::npos)
         return CString();
-    int after = at + key.GetLength();
+    int after = static_cast<int>(start);
     int end = strJson.Find(',', after);
     if (end < 0)
         end = strJson.Find('}', after);

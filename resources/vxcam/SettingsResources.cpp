@@ -83,6 +83,9 @@ void AddStrings(vxw::ResourceModule& m)
         {IDS_BROWSER_OPEN_FAILED, "The camera's web page %s could not be opened."},
         {IDS_BROWSER_NONE, "No program to open web pages is installed."},
         {IDS_BROWSER_FAILED, "The program that opens web pages failed."},
+        {IDS_TIME_NOT_KNOWN, "The camera's time or time zone is not known: press \"Refresh\" first."},
+        {IDS_PC_ZONE_UNKNOWN,
+         "This computer's time zone cannot be read or has no match in the camera's list: nothing was sent."},
     };
     for (const auto& [id, text] : strings)
         m.AddString(id, text);

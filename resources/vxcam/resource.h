@@ -100,6 +100,8 @@
 #define IDS_BROWSER_OPEN_FAILED 20467
 #define IDS_BROWSER_NONE        20468
 #define IDS_BROWSER_FAILED      20469
+#define IDS_TIME_NOT_KNOWN      20470
+#define IDS_PC_ZONE_UNKNOWN     20471
 
 // Controls of the window and the category dialogs.
 #define IDC_SETUP_TAB           21115

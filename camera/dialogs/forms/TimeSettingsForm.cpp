@@ -197,11 +197,11 @@ int ComposeApply(const Values& v, bool ownCodes, CString& path)
     if (v.ntpServer != v.loadedNtpServer && !IsNtpServer(v.ntpServer))
         return IDS_NTP_SERVER_INVALID;
     if (!v.timeKnown)
-        return 20046;
+        return IDS_TIME_NOT_KNOWN;
     // A zone the table lacks goes back as the camera reported it.
     CString zone = v.zone >= 0 ? CString(ZoneAt(v.zone).id) : v.reportedZone;
     if (zone.IsEmpty())
-        return 20046;
+        return IDS_TIME_NOT_KNOWN;
     int timeCode = ownCodes ? (v.timePlace == 0 ? 1 : 3) : v.timePlace;
     int nameCode = ownCodes ? (v.namePlace == 0 ? 0 : 2) : v.namePlace;
     path.Format("/cgi-bin/hi3510/param.cgi?cmd=setoverlayattr&-region=0&-show=%d&-place=%d&-type=%d"
@@ -227,7 +227,7 @@ int ComposeSync(const SYSTEMTIME& local, long bias, bool daylightInEffect, CStri
 {
     int zone = ZoneForBias(bias);
     if (zone < 0)
-        return 20046;
+        return IDS_PC_ZONE_UNKNOWN;
     CString time;
     time.Format("%04d.%02d.%02d.%02d.%02d.%02d", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
                 local.wSecond);

@@ -64,14 +64,16 @@ bool IsNtpServer(const CString& text);
 // 20089 a camera name holding & = ` \ or ", IDS_CAMERA_NAME_CONTROL one
 // holding a line break or another control character, IDS_NTP_SERVER_INVALID
 // an NTP server that is no host name or address (each only once the person
-// changed the field), 20046 no zone to send or no camera time.
+// changed the field), IDS_TIME_NOT_KNOWN no zone to send or no camera time.
+// A refusal of the page never reads like the camera's "Failed to apply
+// settings.".
 int ComposeApply(const Values& v, bool ownCodes, CString& path);
 
 // The zone row for the PC's standard-time bias in minutes, -1 for a bias
 // no row stands for.
 int ZoneForBias(long bias);
 // The sync request for the PC's local time, bias and daylight state; 0 with
-// `path` set, else 20046 (a bias of no row: nothing is sent).
+// `path` set, else IDS_PC_ZONE_UNKNOWN (a bias of no row: nothing is sent).
 int ComposeSync(const SYSTEMTIME& local, long bias, bool daylightInEffect, CString& path);
 
 }  // namespace time_form

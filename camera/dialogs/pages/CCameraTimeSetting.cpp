@@ -161,15 +161,15 @@ void CCameraTimeSetting::OnSync()
     TIME_ZONE_INFORMATION zone{};
     DWORD which = GetTimeZoneInformation(&zone);
     if (which == TIME_ZONE_ID_INVALID) {
-        ShowError(IDS_APPLY_FAILED);
+        ShowError(IDS_PC_ZONE_UNKNOWN);
         return;
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     CString path;
     // Bias is the standard-time offset; daylight time only sets the switch.
-    if (time_form::ComposeSync(now, zone.Bias, which == TIME_ZONE_ID_DAYLIGHT, path) != 0) {
-        ShowError(IDS_APPLY_FAILED);
+    if (int refused = time_form::ComposeSync(now, zone.Bias, which == TIME_ZONE_ID_DAYLIGHT, path)) {
+        ShowError(static_cast<UINT>(refused));
         return;
     }
     if (!StartRequest(Request::Sync, path, true, 3000))

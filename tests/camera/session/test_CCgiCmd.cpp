@@ -119,7 +119,8 @@ TEST(CgiCmd, JsonValues)
         {"{\"code\":0,\"msg\":\"ok\"}", "code", "0"},
         {"{\"code\" : 200, \"msg\" : \"done\"}", "msg", "done"},
         {"{\n  \"code\": 200,\n  \"msg\": \"done\"\n}", "msg", "done"},
-        {"{\"a\":{\"b\":1,\"c\":2}}", "a", "{\"b\":1"},  // nested objects are not parsed
+        {"{\"code\":200,\"msg\":\"at: 10 : 30\"}", "msg", "at: 10 : 30"},  // a value keeps its blanks
+        {"{\"a\":{\"b\":1,\"c\":2}}", "a", "{\"b\":1"},                    // nested objects are not parsed
         {"{\"msg\":\"x\"", "msg", ""},
         {"{\"code\":0}", "msg", ""},
         {"", "code", ""},

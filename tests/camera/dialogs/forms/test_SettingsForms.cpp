@@ -93,10 +93,10 @@ TEST(TimeForm, ApplyEncodesTextsAndKeepsWhatTheTableLacks)
     EXPECT_TRUE(Has(path, "-ntpenable=1&-ntpserver=ntp.example.lan&-ntpinterval=6")) << path;
 
     v.reportedZone.Empty();
-    EXPECT_EQ(time_form::ComposeApply(v, true, path), 20046);  // no zone at all: refuse
+    EXPECT_EQ(time_form::ComposeApply(v, true, path), IDS_TIME_NOT_KNOWN);  // no zone at all: refuse
     v.zone = 13;
     v.timeKnown = false;
-    EXPECT_EQ(time_form::ComposeApply(v, true, path), 20046);  // no camera time loaded
+    EXPECT_EQ(time_form::ComposeApply(v, true, path), IDS_TIME_NOT_KNOWN);  // no camera time loaded
     v.timeKnown = true;
     for (const char* bad : {"a&b", "a=b", "a`b", "a\"b", "a\\b"}) {
         v.name = bad;
@@ -171,7 +171,7 @@ TEST(TimeForm, SyncZoneFromBias)
         const char* zone;
     } const cases[] = {
         {660, false, 0, "Pacific%2FApia"},       {0, false, 0, "Europe%2FDublin"},
-        {-60, true, 0, "Europe%2FBrussels"},     {-345, false, 20046, nullptr},  // Kathmandu: no row
+        {-60, true, 0, "Europe%2FBrussels"},     {-345, false, IDS_PC_ZONE_UNKNOWN, nullptr},  // Kathmandu: no row
         {-780, false, 0, "Pacific%2FTongatapu"}, {300, true, 0, "America%2FNew_York"},
     };
     for (const auto& c : cases) {
