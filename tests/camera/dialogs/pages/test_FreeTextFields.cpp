@@ -169,14 +169,6 @@ size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-// Switches to a tab as the keyboard does: focus, then the change notice.
-void SwitchTab(CWnd* parent, CTabCtrl& tabs, int index)
-{
-    tabs.SetCurFocus(index);
-    NMHDR n{tabs.GetSafeHwnd(), static_cast<UINT_PTR>(tabs.GetDlgCtrlID()), TCN_SELCHANGE};
-    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(tabs.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&n));
-}
-
 // Every family that has the settings pages: they share the parameter CGI,
 // and so what it can carry.
 class FreeTextField : public ::testing::TestWithParam<std::tuple<Field, const char*>> {};
