@@ -141,7 +141,8 @@ HTTP authentication; AJ's carry username= and password= in the query):
            key office2026, GuestOpen open, OldBridge OPEN/WEP key abcde,
            PeerCam (Adhoc) WPA2-PSK AES key peer-cam-77. Cue result=N for
            N access points (more than the table: camsim-ap-NNN with key
-           camsim-key-NNN), result=fail for an [Error] answer
+           camsim-key-NNN), result=fail for an [Error] answer;
+           /camsim/set?neighbour=NAME adds an open network of that name
          GET /camsim/cue?op=netrestart&seconds=N: after the next answer that
            changes the address, DHCP or the HTTP port the camera closes its
            ports for N seconds, as a camera restarting its network
