@@ -176,6 +176,12 @@ int vxnet_interrupt(VXNET_HANDLE handle, int on);
 // body. Any HTTP status is a 0 result: the caller reads it from the text.
 // *output is NULL on failure. Either way release it with vxnet_free_cgi_output.
 int vxnet_get_cgi_command(VXNET_HANDLE handle, const char* path, char** output, int method, int timeout_ms);
+// vxnet_get_cgi_command that also gives the reply's length in bytes (without
+// the terminating NUL). A camera's reply is data and may hold NUL bytes of
+// its own (a log after a power cut, a name on a card): read it by *length,
+// never up to its first NUL. *length is 0 on failure; length may be NULL.
+int vxnet_get_cgi_reply(VXNET_HANDLE handle, const char* path, char** output, size_t* length, int method,
+                        int timeout_ms);
 void vxnet_free_cgi_output(char** output);
 
 // A copy of text (a request path, URL or reply) that is safe to log: the

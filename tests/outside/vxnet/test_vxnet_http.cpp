@@ -125,6 +125,29 @@ TEST_F(VxnetHttp, RequestTargetIsSentByteForByte)
     EXPECT_EQ(reqs.back().substr(0, reqs.back().find("\r\n")), std::string("GET ") + path + " HTTP/1.1");
 }
 
+// A reply is data: a NUL in it is one of its bytes, and the length says
+// where it ends.
+TEST_F(VxnetHttp, AReplyWithNulBytesComesWholeWithItsLength)
+{
+    const std::string body("var a=\"x\0y\";\r\nvar b=\"2\";\r\n", 26);
+    LoopbackHttpServer server(asHxCamera([&](LoopbackHttpServer&, int fd, const std::string&) {
+        LoopbackHttpServer::sendAll(fd, reply("200 OK", body));
+    }));
+    connect(server.port());
+    char* out = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(vxnet_get_cgi_reply(m_handle, "/x", &out, &length, VXNET_METHOD_GET, 3000), 0);
+    ASSERT_NE(out, nullptr);
+    std::string text(out, length);
+    vxnet_free_cgi_output(&out);
+    EXPECT_EQ(text.substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_GE(text.size(), body.size());
+    EXPECT_EQ(text.substr(text.size() - body.size()), body);
+    EXPECT_EQ(vxnet_get_cgi_reply(m_handle, "bad path", &out, &length, VXNET_METHOD_GET, 3000), VXNET_ERR_BAD_ARG);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(length, 0u);
+}
+
 TEST_F(VxnetHttp, PostSendsThePathWithAnEmptyBody)
 {
     LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer&, int fd, const std::string&) {
