@@ -25,7 +25,8 @@ constexpr int kMaxTracks = 16;
 
 Player::Player(bool display, int prerecordMs)
     : m_display(display), m_prerecordUs(int64_t(prerecordMs > 0 ? prerecordMs : 0) * 1000),
-      m_tracks(std::make_shared<const std::vector<TrackPtr>>()), m_ring(m_prerecordUs, kRingMaxBytes)
+      m_tracks(std::make_shared<const std::vector<TrackPtr>>()), m_ring(m_prerecordUs, kRingMaxBytes),
+      m_snapshotWriter([this](const SnapshotWriter::Job& job, int result) { reportSnapshot(job, result); })
 {}
 
 Player::~Player()
@@ -35,8 +36,44 @@ Player::~Player()
 
 void Player::shutdown()
 {
-    if (m_closing.exchange(true))
+    if (!stopTakingWork()) {
+        finishFileWork();
         return;
+    }
+    // Every file is closed, every snapshot written and its end told before
+    // the gate closes.
+    finishFileWork();
+    failSnapshots(VXPLAY_ERR_NO_PICTURE);
+    m_gate.close();
+}
+
+void Player::shutdownLeavingFileWork()
+{
+    if (!stopTakingWork())
+        return;
+    failSnapshots(VXPLAY_ERR_NO_PICTURE);
+    // The closes and snapshots in hand go on, untold: their host is gone.
+    m_gate.close();
+}
+
+bool Player::hasFileWork()
+{
+    if (m_snapshotWriter.busy())
+        return true;
+    std::lock_guard lock(m_closeMutex);
+    return m_closerBusy;
+}
+
+void Player::finishFileWork()
+{
+    stopCloser();
+    m_snapshotWriter.finish();
+}
+
+bool Player::stopTakingWork()
+{
+    if (m_closing.exchange(true))
+        return false;
     m_playing = false;
     {
         std::unique_ptr<FilePlayer> file;
@@ -60,12 +97,9 @@ void Player::shutdown()
         m_recOn = false;
         m_ring.clear();
     }
-    // Every file is closed and its end told before the gate closes.
     for (auto& job : ended)
         handOver(std::move(job));
-    stopCloser();
-    failSnapshots(VXPLAY_ERR_NO_PICTURE);
-    m_gate.close();
+    return true;
 }
 
 bool Player::onOwnThread()
@@ -80,6 +114,8 @@ bool Player::onOwnThread()
         if (m_closer.get_id() == std::this_thread::get_id())
             return true;
     }
+    if (m_snapshotWriter.onOwnThread())
+        return true;
     std::lock_guard lock(m_fileMutex);
     return m_file && m_file->onOwnThread();
 }
@@ -348,7 +384,31 @@ int Player::openJob(RecordJob& job, bool withAudio)
     if (job.rec)
         return VXPLAY_OK;
     int result = VXPLAY_OK;
-    job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+    if (!job.name) {
+        job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+    } else {
+        // The host names the file here, on the thread that makes it: a name
+        // taken by another file between its look and this creation is asked
+        // for again.
+        constexpr int kNameAttempts = 8;
+        for (int attempt = 0; attempt < kNameAttempts && !job.rec; ++attempt) {
+            std::vector<char> path(4096, '\0');
+            result = job.name(job.user, job.folder.c_str(), job.start, attempt, path.data(), int(path.size()));
+            path.back() = '\0';
+            if (result == VXPLAY_OK && !path[0])
+                result = VXPLAY_ERR_ARG;
+            if (result != VXPLAY_OK) {
+                // The host said why (a folder it may not make): its end names
+                // the folder, and the host logs it as it sees fit.
+                job.path = job.folder;
+                return result;
+            }
+            job.path = path.data();
+            job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+            if (result != VXPLAY_ERR_EXISTS)
+                break;
+        }
+    }
     if (!job.rec)
         vx_log(VX_LOG_ERROR, "vxplay record start %s: %s", job.path.c_str(),
                result == VXPLAY_ERR_EXISTS ? "the file exists" : "cannot create the file");
@@ -477,14 +537,33 @@ std::optional<Player::RecordJob> Player::takeStart()
 
 int Player::recordStart(const std::string& path, int flag, vxplay_result_func func, void* user, bool openNow)
 {
-    if (m_closing)
-        return VXPLAY_ERR_STATE;
     if (path.empty())
         return VXPLAY_ERR_ARG;
     RecordJob job;
     job.path = path;
     job.func = func;
     job.user = user;
+    return startJob(std::move(job), flag, openNow);
+}
+
+int Player::recordStartNamed(const std::string& folder, int64_t start, vxplay_name_func name, int flag,
+                             vxplay_result_func func, void* user)
+{
+    if (!name)
+        return VXPLAY_ERR_ARG;
+    RecordJob job;
+    job.folder = folder;
+    job.start = start;
+    job.name = name;
+    job.func = func;
+    job.user = user;
+    return startJob(std::move(job), flag, false);
+}
+
+int Player::startJob(RecordJob job, int flag, bool openNow)
+{
+    if (m_closing)
+        return VXPLAY_ERR_STATE;
     std::unique_lock<std::mutex> write;
     if (openNow) {
         // The file is made under the write lock only, as the reader thread
@@ -505,6 +584,7 @@ int Player::recordStart(const std::string& path, int flag, vxplay_result_func fu
             job.rec->stop();
         return VXPLAY_ERR_STATE;
     }
+    const std::string where = job.name ? job.folder : job.path;
     job.withHistory = flag != 0;
     job.fromMark = flag != 0 && m_haveContinueMark;
     job.mark = m_continueMark;
@@ -512,7 +592,7 @@ int Player::recordStart(const std::string& path, int flag, vxplay_result_func fu
     m_start = std::move(job);
     m_recOn = true;
     ++m_recordsOpen;
-    vx_log(VX_LOG_INFO, "vxplay record start %s", path.c_str());
+    vx_log(VX_LOG_INFO, "vxplay record start %s", where.c_str());
     return VXPLAY_OK;
 }
 
@@ -565,7 +645,9 @@ int Player::recordStop(bool wait)
         --m_recordsOpen;
         return result;
     }
-    if (!job->rec && job->error == VXPLAY_OK)
+    // A file named by its host is named and made by the closer, so the
+    // stop never waits for the disk; a fixed name is taken here.
+    if (!job->rec && !job->name && job->error == VXPLAY_OK)
         job->error = openJob(*job, m_sound);
     handOver(std::move(*job));
     return VXPLAY_OK;
@@ -695,9 +777,9 @@ void Player::showPicture(AVFrame* frame)
     }
     present(frame, view);
     for (const auto& s : snaps) {
-        const int result = m_converter.writePng(frame, view.transform, s.path);
-        vx_log(result == VXPLAY_OK ? VX_LOG_INFO : VX_LOG_ERROR, "vxplay snapshot %s: %d", s.path.c_str(), result);
-        reportResult(s.func, s.user, result, s.path);
+        const int result = queueSnapshot(frame, view.transform, s.path, s.func, s.user);
+        if (result != VXPLAY_OK)
+            reportResult(s.func, s.user, result, s.path);
     }
     if (first) {
         vxplay_decode_func func;
@@ -732,15 +814,8 @@ int Player::snapshot(const std::string& path, vxplay_result_func func, void* use
                 return VXPLAY_ERR_NOMEM;
         }
     }
-    if (last) {
-        int result;
-        {
-            std::lock_guard show(m_showMutex);
-            result = m_converter.writePng(last.get(), transform, path);
-        }
-        reportResult(func, user, result, path);
-        return result;
-    }
+    if (last)
+        return queueSnapshot(last.get(), transform, path, func, user);
     bool hasVideo = false;
     for (const auto& t : *tracks())
         hasVideo = hasVideo || (t && t->isVideo());
@@ -755,6 +830,28 @@ int Player::snapshot(const std::string& path, vxplay_result_func func, void* use
     if (!m_file)
         ensureDecodeThread();
     return VXPLAY_OK;
+}
+
+// Encoding a 4K picture takes a fifth of a second and the disk may take any
+// time: the writer does both, and the result reaches the caller's func.
+int Player::queueSnapshot(const AVFrame* frame, int transform, const std::string& path, vxplay_result_func func,
+                          void* user)
+{
+    SnapshotWriter::Job job;
+    job.frame = vxwrap::makeFrame();
+    if (!job.frame || av_frame_ref(job.frame.get(), frame) < 0)
+        return VXPLAY_ERR_NOMEM;
+    job.transform = transform;
+    job.path = path;
+    job.func = func;
+    job.user = user;
+    return m_snapshotWriter.queue(std::move(job)) ? VXPLAY_OK : VXPLAY_ERR_STATE;
+}
+
+void Player::reportSnapshot(const SnapshotWriter::Job& job, int result)
+{
+    vx_log(result == VXPLAY_OK ? VX_LOG_INFO : VX_LOG_ERROR, "vxplay snapshot %s: %d", job.path.c_str(), result);
+    reportResult(job.func, job.user, result, job.path);
 }
 
 void Player::failSnapshots(int result)

@@ -7,7 +7,8 @@
 // transport's reader thread and are recorded on it (the file of a start made
 // without openNow is made there too); pictures are decoded on the instance's
 // decode thread, which exists only for a viewer that plays or for a pending
-// snapshot; files play on the FilePlayer's thread. A recording stopped
+// snapshot; snapshots are encoded and written on the snapshot writer's
+// thread; files play on the FilePlayer's thread. A recording stopped
 // without its caller waiting (recordStop(false)), and every one still open at
 // shutdown, is closed (the last fragment, the index, the sync) on the
 // instance's closer thread, which runs while there is a file to close and
@@ -20,14 +21,17 @@
 // stop that must not wait only tries it: when a packet is being written, the
 // reader thread hands the stopped recording to the closer once that packet
 // is done. m_recMutex is held only for moments, so a call that starts or
-// stops a recording or asks about it never waits for the disk. No callback
-// is made while any of them is held.
+// stops a recording or asks about it never waits for the disk. The snapshot
+// writer's own lock is taken last (under m_showMutex by a picture shown). No
+// callback is made while any of them is held, except a host's namer of a
+// recording's file, which runs under m_writeMutex where the file is made.
 
 #include "outside/vxplay/CallbackGate.h"
 #include "outside/vxplay/FilePlayer.h"
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/PacketRing.h"
 #include "outside/vxplay/Picture.h"
+#include "outside/vxplay/SnapshotWriter.h"
 #include "outside/vxplay/SoundSink.h"
 #include "outside/vxplay/Track.h"
 #include "outside/vxplay/VideoDecoder.h"
@@ -53,6 +57,16 @@ public:
     // Ends everything: threads joined, recording closed, pending snapshots
     // failed. No callback after it returns.
     void shutdown();
+    // As shutdown(), but files still being closed and snapshots still being
+    // written go on on their own threads, without telling anyone their end:
+    // no callback after it returns, and it never waits for the disk.
+    // finishFileWork() waits for them.
+    void shutdownLeavingFileWork();
+    // A file is being closed or a snapshot written.
+    bool hasFileWork();
+    // Waits until every file handed over is closed and every snapshot
+    // written; neither thread runs after it.
+    void finishFileWork();
     // True on one of the instance's own threads (inside one of its callbacks).
     bool onOwnThread();
     // From inside one of its own callbacks: no callback from here on, and the
@@ -87,6 +101,11 @@ public:
     // stop does, when none came), and a file that cannot be made ends the
     // recording through func.
     int recordStart(const std::string& path, int flag, vxplay_result_func func, void* user, bool openNow);
+    // recordStart (not openNow) whose file is named by `name` where it is
+    // made (the reader thread, or the closer when a stop came first), under
+    // the write lock: the one callback made while a lock of ours is held.
+    int recordStartNamed(const std::string& folder, int64_t start, vxplay_name_func name, int flag,
+                         vxplay_result_func func, void* user);
     int recordStatus() const { return m_recOn.load() ? 1 : 0; }
     // Recordings whose file is not closed yet: the running one and those
     // ended whose close has not reported its end.
@@ -129,6 +148,13 @@ private:
     void raiseEvent(int code, int64_t value);
     void reportResult(vxplay_result_func func, void* user, int result, const std::string& path);
     void failSnapshots(int result);
+    // The first part of both shutdowns: no more work taken, every thread but
+    // the closer and the snapshot writer joined. False when it ran already.
+    bool stopTakingWork();
+    // Hands a snapshot of frame to the writer; VXPLAY_OK or why not.
+    int queueSnapshot(const AVFrame* frame, int transform, const std::string& path, vxplay_result_func func,
+                      void* user);
+    void reportSnapshot(const SnapshotWriter::Job& job, int result);
     std::shared_ptr<const std::vector<TrackPtr>> tracks();
 
     // A recording as a start hands it over: its file (null until made), the
@@ -136,6 +162,11 @@ private:
     struct RecordJob {
         std::unique_ptr<Mp4Recorder> rec;
         std::string path;
+        // A file the host names where it is made: its folder and start as the
+        // request gave them, and the host's namer (null for a fixed path).
+        std::string folder;
+        int64_t start = 0;
+        vxplay_name_func name = nullptr;
         std::vector<StreamPacketPtr> pending;
         vxplay_result_func func = nullptr;
         void* user = nullptr;
@@ -152,6 +183,8 @@ private:
     // the ring into its pending packets (under m_recMutex, before the ring
     // takes a newer packet).
     std::optional<RecordJob> takeStart();
+    // Hands a start over (both forms of recordStart).
+    int startJob(RecordJob job, int flag, bool openNow);
     // Makes the job's file unless it has one; VXPLAY_OK or why not.
     static int openJob(RecordJob& job, bool withAudio);
     // Writes the pre-record packets a start left (no lock of its own).
@@ -237,6 +270,8 @@ private:
     bool m_decStop = false;
     std::thread m_decThread;
     std::atomic<bool> m_snapshotPending{false};
+
+    SnapshotWriter m_snapshotWriter;
 
     std::mutex m_showMutex;  // serialises showing pictures (the converter is not shared)
     PictureConverter m_converter;
