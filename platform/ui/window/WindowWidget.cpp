@@ -178,8 +178,16 @@ bool EventBridge::eventFilter(QObject* o, QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+        // A disabled window, or one inside a disabled parent, takes no
+        // input: Qt refuses the event and hands the mouse on to the enabled
+        // window beneath, as the desktop gives a disabled child's click to
+        // its parent.
+        if (!qw->isEnabled())
+            return false;
         return mouse(h, r, qw, static_cast<QMouseEvent*>(e));
     case QEvent::Wheel: {
+        if (!qw->isEnabled())
+            return false;
         auto* we = static_cast<QWheelEvent*>(e);
         EventSignature sig = Sign(e);
         if (sig == m_last)
@@ -194,6 +202,12 @@ bool EventBridge::eventFilter(QObject* o, QEvent* e)
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (!qw->isEnabled()) {
+            // A disabled window never has the focus; a key that reaches one
+            // anyway goes nowhere.
+            e->accept();
+            return true;
+        }
         return key(h, o, static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
         if (o == r->widget.data()) {
