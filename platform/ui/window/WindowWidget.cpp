@@ -488,8 +488,15 @@ QWidget* CreateWindowWidget(WindowRecord& r, QWidget* parent)
         // of its own, as on the system we mirror: a dialog window, which
         // desktops keep with the window it is transient for.
         f = r.owner ? Qt::Dialog : Qt::Window;
-        if ((r.style & WS_CAPTION) != WS_CAPTION)
+        if ((r.style & WS_CAPTION) != WS_CAPTION) {
             f |= Qt::FramelessWindowHint;
+        } else if (!r.owner && !(r.style & WS_MAXIMIZEBOX)) {
+            // The frame offers no maximise where the window has no box
+            // for it (an owned window's frame never does).
+            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (r.style & WS_MINIMIZEBOX)
+                f |= Qt::WindowMinimizeButtonHint;
+        }
         if (r.exStyle & WS_EX_TOPMOST)
             f |= Qt::WindowStaysOnTopHint;
         if (r.exStyle & WS_EX_TOOLWINDOW)
