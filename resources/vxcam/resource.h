@@ -276,6 +276,9 @@
 #define IDS_SD_WHY_LOGIN             20410
 #define IDS_SD_WHY_NOT_WRITTEN       20411
 #define IDS_SD_WHY_FAILED            20412
+#define IDS_SD_WHY_FOLDER_GONE       20413
+#define IDS_SD_WHY_NOT_A_FOLDER      20414
+#define IDS_SD_WHY_NOT_ON_CARD       20415
 // The memory-card record player and picture preview.
 #define IDD_SD_PLAY             25063
 #define IDC_PLAY_PLAY           21413

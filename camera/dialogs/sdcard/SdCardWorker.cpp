@@ -80,6 +80,8 @@ SdCardWorker::Failure SdCardWorker::FailureOf(int vxnetCode)
         return Failure::Larger;
     case VXNET_ERR_SHORT:
         return Failure::Smaller;
+    case VXNET_ERR_NOT_FOUND:
+        return Failure::NotOnCard;
     case VXNET_ERR_HTTP:
         return Failure::Refused;
     case VXNET_ERR_PROTOCOL:
@@ -251,6 +253,9 @@ void SdCardWorker::RunSearch(COleDateTime start, COleDateTime end, int bRecord)
 void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeoutMs, CString statusFormat)
 {
     Result r;
+    r.reserveBytes = m_nReserveBytes;
+    // A folder cleaned away since the page showed is made again.
+    sdcard::PrepareFolder(folder, true);
     r.connected = ConnectCamera();
     const int count = static_cast<int>(rows.size());
     for (int i = 0; r.connected && i < count; ++i) {
@@ -272,7 +277,21 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
         Failure why = Failure::Other;
         if (local.IsEmpty()) {
             vx_log(VX_LOG_TRACE, "get file error");
-            why = name.IsEmpty() || row.strLink.IsEmpty() ? Failure::NoName : Failure::NoFreeName;
+            if (name.IsEmpty() || row.strLink.IsEmpty()) {
+                why = Failure::NoName;
+            } else {
+                switch (sdcard::PrepareFolder(folder, false)) {
+                case sdcard::FolderState::Gone:
+                    why = Failure::FolderGone;
+                    break;
+                case sdcard::FolderState::NotAFolder:
+                    why = Failure::NotAFolder;
+                    break;
+                case sdcard::FolderState::Ready:
+                    why = Failure::NoFreeName;
+                    break;
+                }
+            }
         } else {
             FileProgress progress{this, status};
             sdcard::SizeBounds bounds = sdcard::DownloadBounds(row.strSize, sdcard::FreeBytes(folder), m_nReserveBytes);
@@ -280,6 +299,13 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
                                                &SdCardWorker::OnFileProgress, &progress);
             ok = rc == 0;
             why = FailureOf(rc);
+            // The folder may have gone while the file came: say that, not
+            // that the file could not be written.
+            if (why == Failure::NotWritten) {
+                sdcard::FolderState state = sdcard::PrepareFolder(folder, false);
+                if (state != sdcard::FolderState::Ready)
+                    why = state == sdcard::FolderState::Gone ? Failure::FolderGone : Failure::NotAFolder;
+            }
         }
         vx_log(VX_LOG_TRACE, ok ? "download ok %s" : "download error %s", static_cast<const char*>(shown));
         if (ok) {
