@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include <cctype>
@@ -510,13 +511,24 @@ TEST_F(MenuTest, EndAndHomeOnlyHighlightASubMenusEntryAndRightOrEnterOpensIt)
                 }
             }};
         };
+        // The screen after End, kept to be looked at: the highlight on the
+        // entry, its sub-menu closed.
+        PopupStep endShot{[&opened](QMenu* m) {
+            QTest::keyClick(m, Qt::Key_End);
+            opened = opened || QApplication::activePopupWidget() != m;
+            QTest::qWait(50);
+            QString dir = QString::fromUtf8(VX_BIN_DIR) + "/../screenshots";
+            QDir().mkpath(dir);
+            EXPECT_TRUE(m->screen()->grabWindow(0).save(dir + "/vxui_menu_end_on_sub_menu.png"));
+            QTest::keyClick(m, Qt::Key_Escape);
+        }};
         struct Case {
             const char* way;
             std::vector<PopupStep> steps;
             UINT command;
         };
         const Case cases[] = {
-            {"End, Escape", {keys({Qt::Key_End, Qt::Key_Escape})}, 0},
+            {"End, Escape", {drawn ? keys({Qt::Key_End, Qt::Key_Escape}) : endShot}, 0},
             {"End, Home, Enter", {keys({Qt::Key_End, Qt::Key_Home, Qt::Key_Return})}, 101},
             {"End, Up, Enter", {keys({Qt::Key_End, Qt::Key_Up, Qt::Key_Return})}, 102},
             {"End, Enter: the sub-menu opens on its first item",
