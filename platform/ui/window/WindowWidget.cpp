@@ -480,28 +480,33 @@ void RunNativeDefault(NativeDefault& nd)
     t_passThrough = prev;
 }
 
+Qt::WindowFlags TopLevelWindowFlags(DWORD style, DWORD exStyle, bool owned)
+{
+    // An owned window stays above its owner and has no task-bar entry of
+    // its own, as on the system we mirror: a dialog window, which desktops
+    // keep with the window it is transient for.
+    Qt::WindowFlags f = owned ? Qt::Dialog : Qt::Window;
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        f |= Qt::FramelessWindowHint;
+    } else if (!owned && !(style & WS_MAXIMIZEBOX)) {
+        // The frame offers no maximise where the window has no box for it
+        // (an owned window's frame never does).
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX)
+            f |= Qt::WindowMinimizeButtonHint;
+    }
+    if (exStyle & WS_EX_TOPMOST)
+        f |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_TOOLWINDOW)
+        f |= Qt::Tool;
+    return f;
+}
+
 QWidget* CreateWindowWidget(WindowRecord& r, QWidget* parent)
 {
     Qt::WindowFlags f;
-    if (!r.parent) {
-        // An owned window stays above its owner and has no task-bar entry
-        // of its own, as on the system we mirror: a dialog window, which
-        // desktops keep with the window it is transient for.
-        f = r.owner ? Qt::Dialog : Qt::Window;
-        if ((r.style & WS_CAPTION) != WS_CAPTION) {
-            f |= Qt::FramelessWindowHint;
-        } else if (!r.owner && !(r.style & WS_MAXIMIZEBOX)) {
-            // The frame offers no maximise where the window has no box
-            // for it (an owned window's frame never does).
-            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-            if (r.style & WS_MINIMIZEBOX)
-                f |= Qt::WindowMinimizeButtonHint;
-        }
-        if (r.exStyle & WS_EX_TOPMOST)
-            f |= Qt::WindowStaysOnTopHint;
-        if (r.exStyle & WS_EX_TOOLWINDOW)
-            f |= Qt::Tool;
-    }
+    if (!r.parent)
+        f = TopLevelWindowFlags(r.style, r.exStyle, r.owner != nullptr);
     auto* w = new VxWindowWidget(parent, f);
     w->setAutoFillBackground(true);
     w->setFocusPolicy(r.parent ? Qt::ClickFocus : Qt::NoFocus);
