@@ -35,7 +35,6 @@ void SetPicker(CWnd* page, int id, const COleDateTime& t, const char* format)
     }
 }
 
-// A failed file's reason as the failure box gives it.
 // Whole megabytes, as the recorder's settings give the reserve.
 CString Megabytes(int64_t bytes)
 {
@@ -44,6 +43,7 @@ CString Megabytes(int64_t bytes)
     return text;
 }
 
+// A failed file's reason as the failure box gives it.
 CString FailureText(SdCardWorker::Failure why, const CString& folder, int64_t reserveBytes)
 {
     using F = SdCardWorker::Failure;

@@ -69,6 +69,21 @@ struct FileProgress {
     int64_t shown = -1;
 };
 
+// Why a file found no place in the folder: the folder's state, or else
+// every free name taken.
+SdCardWorker::Failure NoPlaceFailure(const CString& folder)
+{
+    switch (sdcard::PrepareFolder(folder, false)) {
+    case sdcard::FolderState::Gone:
+        return SdCardWorker::Failure::FolderGone;
+    case sdcard::FolderState::NotAFolder:
+        return SdCardWorker::Failure::NotAFolder;
+    case sdcard::FolderState::Ready:
+        break;
+    }
+    return SdCardWorker::Failure::NoFreeName;
+}
+
 }  // namespace
 
 SdCardWorker::Failure SdCardWorker::FailureOf(int vxnetCode)
@@ -277,21 +292,7 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
         Failure why = Failure::Other;
         if (local.IsEmpty()) {
             vx_log(VX_LOG_TRACE, "get file error");
-            if (name.IsEmpty() || row.strLink.IsEmpty()) {
-                why = Failure::NoName;
-            } else {
-                switch (sdcard::PrepareFolder(folder, false)) {
-                case sdcard::FolderState::Gone:
-                    why = Failure::FolderGone;
-                    break;
-                case sdcard::FolderState::NotAFolder:
-                    why = Failure::NotAFolder;
-                    break;
-                case sdcard::FolderState::Ready:
-                    why = Failure::NoFreeName;
-                    break;
-                }
-            }
+            why = name.IsEmpty() || row.strLink.IsEmpty() ? Failure::NoName : NoPlaceFailure(folder);
         } else {
             FileProgress progress{this, status};
             sdcard::SizeBounds bounds = sdcard::DownloadBounds(row.strSize, sdcard::FreeBytes(folder), m_nReserveBytes);
@@ -301,11 +302,8 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
             why = FailureOf(rc);
             // The folder may have gone while the file came: say that, not
             // that the file could not be written.
-            if (why == Failure::NotWritten) {
-                sdcard::FolderState state = sdcard::PrepareFolder(folder, false);
-                if (state != sdcard::FolderState::Ready)
-                    why = state == sdcard::FolderState::Gone ? Failure::FolderGone : Failure::NotAFolder;
-            }
+            if (why == Failure::NotWritten && NoPlaceFailure(folder) != Failure::NoFreeName)
+                why = NoPlaceFailure(folder);
         }
         vx_log(VX_LOG_TRACE, ok ? "download ok %s" : "download error %s", static_cast<const char*>(shown));
         if (ok) {
