@@ -4,6 +4,8 @@
 #include "outside/vxplay/G711.h"
 #include "utility/vx_log.h"
 
+#include <algorithm>
+
 namespace vxplay {
 
 std::unique_ptr<AudioTranscoder> AudioTranscoder::create(const Track& in)
@@ -77,6 +79,34 @@ std::unique_ptr<AudioTranscoder> AudioTranscoder::create(const Track& in)
     return t;
 }
 
+// The sound paused (the camera's stream did, or it sent no sound for a
+// while): the track gets silence for the pause, so what follows stays with
+// the picture. Shorter pauses are left to add up until they pass the bound;
+// sound stamped behind what was taken is taken as it comes.
+int AudioTranscoder::fillPause(int64_t startUs, const PacketSink& sink)
+{
+    if (m_nextPts == AV_NOPTS_VALUE)
+        return 0;
+    const int64_t at = av_rescale_q(startUs, AVRational{1, 1000000}, m_enc->time_base);
+    int64_t missing = at - (m_nextPts + av_audio_fifo_size(m_fifo.get()));
+    if (missing < av_rescale(kLeastPauseUs, m_enc->sample_rate, 1000000))
+        return 0;
+    const int chunk = m_enc->frame_size > 0 ? m_enc->frame_size : 1024;
+    if (m_silence.size() < size_t(chunk))
+        m_silence.assign(size_t(chunk), 0.0f);
+    float* planes[2] = {m_silence.data(), m_silence.data()};
+    while (missing > 0) {
+        const int n = int(std::min<int64_t>(missing, chunk));
+        if (av_audio_fifo_write(m_fifo.get(), reinterpret_cast<void**>(planes), n) < n)
+            return AVERROR(ENOMEM);
+        missing -= n;
+        int err = encodeAvailable(false, sink);
+        if (err < 0)
+            return err;
+    }
+    return 0;
+}
+
 int AudioTranscoder::feedG711(const AVPacket* in, int64_t startUs, const PacketSink& sink)
 {
     const int channels = m_enc->ch_layout.nb_channels;
@@ -85,6 +115,8 @@ int AudioTranscoder::feedG711(const AVPacket* in, int64_t startUs, const PacketS
         return 0;
     if (m_nextPts == AV_NOPTS_VALUE)
         m_nextPts = av_rescale_q(startUs, AVRational{1, 1000000}, m_enc->time_base);
+    if (int err = fillPause(startUs, sink); err < 0)
+        return err;
     m_planar.resize(size_t(count) * size_t(channels));
     float* planes[2] = {m_planar.data(), m_planar.data() + count};
     for (int i = 0; i < count; ++i)
@@ -99,6 +131,8 @@ int AudioTranscoder::feed(const AVPacket* in, int64_t startUs, const PacketSink&
 {
     if (m_g711)
         return feedG711(in, startUs, sink);
+    if (int err = fillPause(startUs, sink); err < 0)
+        return err;
     int err = avcodec_send_packet(m_dec.get(), in);
     if (err < 0 && err != AVERROR(EAGAIN))
         return 0;  // a damaged audio packet is skipped, the recording goes on

@@ -23,8 +23,12 @@ public:
     const AVCodecContext* encoder() const { return m_enc.get(); }
     AVRational timeBase() const { return m_enc->time_base; }
 
+    // A pause in the sound shorter than this is not filled with silence.
+    static constexpr int64_t kLeastPauseUs = 100000;
+
     // One input packet; startUs is the time of its first sample on the
-    // recording's time line. Encoded packets (pts in timeBase()) go to sink.
+    // recording's time line: where it lies past the samples taken so far,
+    // silence fills the pause. Encoded packets (pts in timeBase()) go to sink.
     int feed(const AVPacket* in, int64_t startUs, const PacketSink& sink);
     // Encodes what is left at the end of the recording.
     int finish(const PacketSink& sink);
@@ -32,6 +36,7 @@ public:
 private:
     AudioTranscoder() = default;
     int feedG711(const AVPacket* in, int64_t startUs, const PacketSink& sink);
+    int fillPause(int64_t startUs, const PacketSink& sink);
     int encodeAvailable(bool flush, const PacketSink& sink);
     int drainEncoder(const PacketSink& sink);
 
@@ -46,6 +51,7 @@ private:
     // G.711 in one or two channels goes to the fifo by table, through m_planar.
     const float* m_g711 = nullptr;
     std::vector<float> m_planar;
+    std::vector<float> m_silence;  // one frame of zeros for every plane, made at the first pause
 };
 
 }  // namespace vxplay

@@ -2,6 +2,7 @@
 
 #include "outside/vxplay/AvError.h"
 #include "outside/vxplay/MallocTuning.h"
+#include "outside/vxplay/Mp4HeaderLengths.h"
 #include "outside/vxplay/ParameterSets.h"
 #include "outside/vxplay/vxplay.h"
 #include "utility/vx_log.h"
@@ -16,6 +17,9 @@ constexpr AVRational kMicro{1, 1000000};
 // A track whose first stamp lies further than this from the file's time is
 // on a clock of its own (a camera that does not tie its sound to its picture).
 constexpr int64_t kMaxTrackOffsetUs = 10 * 1000000;
+// The file's first bytes read back for its header: ftyp and moov take a few
+// KB (the picture's parameter sets are their largest part).
+constexpr size_t kHeaderReadBytes = 64 * 1024;
 
 // The step a video track announced: its frame interval, 0 when unknown.
 int64_t nominalStepUs(const Track& t)
@@ -221,12 +225,20 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
         if (at > m_lastOutUs + kMaxTrackOffsetUs || at < m_lastOutUs - kMaxTrackOffsetUs)
             o.clock.setOrigin(p.timeUs - m_lastOutUs);
     }
+    if (o.stampedBy != p.track.get()) {
+        // A stream opened anew brings new track objects, and stamps that
+        // count from wherever its camera's clock stands now.
+        if (o.stampedBy)
+            o.clock.restart();
+        o.stampedBy = p.track.get();
+    }
     bool mended = false;
-    const int64_t timeUs = o.clock.place(p.timeUs, ownStepUs(*o.track, *p.pkt), mended);
+    const int64_t timeUs = o.clock.place(p.timeUs, p.arrivalUs, ownStepUs(*o.track, *p.pkt), mended);
     if (mended) {
-        // A stamp out of line: a restarted stream, a camera that set its
-        // clock, or bits flipped on the way. One line, not one per packet
-        // of a stream that keeps doing it; the count goes in the close's line.
+        // A stamp that cannot be real: a restarted stream, a camera that set
+        // its clock, or bits flipped on the way. One line, not one per
+        // packet of a stream that keeps doing it; the count goes in the
+        // close's line.
         if (m_stampsMended++ == 0)
             vx_log(VX_LOG_WARN,
                    "vxplay Mp4Recorder: the stream's clock is out of line in %s; such packets go one step on",
@@ -242,21 +254,7 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
     ++m_packetsReceived;
 
     if (o.transcoder) {
-        AVStream* st = o.stream;
-        int err = o.transcoder->feed(p.pkt.get(), timeUs, [&](AVPacket* enc) {
-            enc->stream_index = st->index;
-            av_packet_rescale_ts(enc, o.transcoder->timeBase(), st->time_base);
-            // The encoder's priming packet lies before the start: an MP4
-            // fragment cannot hold a negative time, and without it the
-            // track starts with the picture.
-            if (enc->dts < 0 || (o.lastDts != AV_NOPTS_VALUE && enc->dts <= o.lastDts))
-                return 0;
-            o.lastDts = enc->dts;
-            int e = av_write_frame(m_fmt.get(), enc);
-            if (e >= 0)
-                ++m_packetsWritten;
-            return e;
-        });
+        int err = o.transcoder->feed(p.pkt.get(), timeUs, [&](AVPacket* enc) { return writeEncoded(o, enc); });
         if (err < 0)
             return fail(err, "cannot write the sound of");
         ++m_packetsTaken;
@@ -278,6 +276,26 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
     return writeMuxed(o, m_work.get(), timeUs, ptsOffsetUs, p.key);
 }
 
+int Mp4Recorder::writeEncoded(Output& o, AVPacket* enc)
+{
+    AVStream* st = o.stream;
+    enc->stream_index = st->index;
+    av_packet_rescale_ts(enc, o.transcoder->timeBase(), st->time_base);
+    // The encoder's priming packet lies before the start: an MP4 fragment
+    // cannot hold a negative time, and without it the track starts with the
+    // picture.
+    if (enc->dts < 0 || (o.lastDts != AV_NOPTS_VALUE && enc->dts <= o.lastDts))
+        return 0;
+    o.lastDts = enc->dts;
+    if (o.firstDts == AV_NOPTS_VALUE)
+        o.firstDts = enc->dts;
+    o.endTs = enc->dts + std::max<int64_t>(enc->duration, 0);
+    int e = av_write_frame(m_fmt.get(), enc);
+    if (e >= 0)
+        ++m_packetsWritten;
+    return e;
+}
+
 int Mp4Recorder::writeMuxed(Output& o, AVPacket* pkt, int64_t timeUs, int64_t ptsOffsetUs, bool key)
 {
     AVStream* st = o.stream;
@@ -291,6 +309,9 @@ int Mp4Recorder::writeMuxed(Output& o, AVPacket* pkt, int64_t timeUs, int64_t pt
     if (key)
         pkt->flags |= AV_PKT_FLAG_KEY;
     o.lastDts = dts;
+    if (o.firstDts == AV_NOPTS_VALUE)
+        o.firstDts = dts;
+    o.endTs = dts + std::max<int64_t>(pkt->duration, 0);
     m_lastOutUs = std::max(m_lastOutUs, timeUs);
     const bool videoKey = key && o.track->isVideo();
     int err = av_write_frame(m_fmt.get(), pkt);
@@ -307,6 +328,40 @@ int Mp4Recorder::writeMuxed(Output& o, AVPacket* pkt, int64_t timeUs, int64_t pt
     return VXPLAY_OK;
 }
 
+// The header was written with every length 0. Each field is written on its
+// own and only grows from 0 to its value, so a crash in between (even one
+// that tears a field) leaves a file that plays, whose length reads 0 or less
+// than it is; a failure is logged and costs only the length.
+void Mp4Recorder::writeLengths()
+{
+    std::vector<TrackLength> tracks;
+    for (const auto& o : m_outputs) {
+        const AVRational tb = o.stream->time_base;
+        if (o.firstDts == AV_NOPTS_VALUE || tb.num != 1 || tb.den <= 0)
+            continue;
+        // The muxer numbers its tracks from 1 in the order of its streams.
+        tracks.push_back(TrackLength{uint32_t(o.stream->index + 1), uint32_t(tb.den), o.firstDts, o.endTs});
+    }
+    std::vector<uint8_t> head(kHeaderReadBytes);
+    const int64_t got = m_file.readAt(0, head.data(), head.size());
+    const auto patches = got > 0 ? planHeaderLengths(head.data(), size_t(got), tracks) : std::vector<HeaderPatch>();
+    if (patches.empty()) {
+        vx_log(VX_LOG_WARN, "vxplay Mp4Recorder: %s: its header cannot take its length", m_file.path().c_str());
+        return;
+    }
+    for (const HeaderPatch& p : patches) {
+        uint8_t bytes[8];
+        for (int i = 0; i < p.size; ++i)
+            bytes[i] = uint8_t(p.value >> (8 * (p.size - 1 - i)));
+        const int err = m_file.overwrite(p.offset, bytes, size_t(p.size));
+        if (err < 0) {
+            vx_log(VX_LOG_WARN, "vxplay Mp4Recorder: cannot write the length into %s: %s", m_file.path().c_str(),
+                   avErrorText(err).c_str());
+            return;
+        }
+    }
+}
+
 int Mp4Recorder::stop()
 {
     if (!m_file.avio())
@@ -321,21 +376,19 @@ int Mp4Recorder::stop()
         for (auto& o : m_outputs) {
             if (!o.transcoder)
                 continue;
-            AVStream* st = o.stream;
-            int err = o.transcoder->finish([&](AVPacket* enc) {
-                enc->stream_index = st->index;
-                av_packet_rescale_ts(enc, o.transcoder->timeBase(), st->time_base);
-                if (enc->dts < 0 || (o.lastDts != AV_NOPTS_VALUE && enc->dts <= o.lastDts))
-                    return 0;
-                o.lastDts = enc->dts;
-                return av_write_frame(m_fmt.get(), enc);
-            });
+            int err = o.transcoder->finish([&](AVPacket* enc) { return writeEncoded(o, enc); });
             if (err < 0)
                 return fail(err, "cannot finish the sound of");
         }
         int err = av_write_trailer(m_fmt.get());
         if (err < 0)
             return fail(err, "cannot finish");
+        // The media and the index reach the disk before the header speaks
+        // of them: a crash before this leaves the file as one cut off.
+        err = m_file.sync();
+        if (err < 0)
+            return fail(err, "cannot finish");
+        writeLengths();
     }
     int err = m_file.close();
     if (err < 0 && !m_error)

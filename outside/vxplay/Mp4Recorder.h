@@ -2,9 +2,11 @@
 // One recording: an MP4 file written as fragments, one at every video key
 // frame and more between key frames where a fragment would pass
 // kFragmentBytes, so that a file cut off by a crash still plays up to its
-// last fragment. Video is copied; audio is copied when it is AAC and
-// transcoded to AAC otherwise. Each track's time line follows its packets:
-// a stamp out of line is put one usual step on (TrackClock).
+// last fragment. Its header tells the length only once the file is closed
+// (Mp4HeaderLengths). Video is copied; audio is copied when it is AAC and
+// transcoded to AAC otherwise. Each track's time line follows the camera's
+// stamps, pauses and skipped frames included; a stamp that cannot be real
+// is put one usual step on (TrackClock).
 //
 // Threads: not thread-safe, one owner at a time. Its Player makes it and
 // writes to it under the write lock; a recording that ended goes whole to
@@ -62,14 +64,19 @@ private:
         TrackPtr track;
         AVStream* stream = nullptr;
         std::unique_ptr<AudioTranscoder> transcoder;
-        int64_t lastDts = AV_NOPTS_VALUE;  // in the output stream's time base
-        TrackClock clock;                  // the camera's stamps onto the file's time line
+        int64_t lastDts = AV_NOPTS_VALUE;   // in the output stream's time base
+        TrackClock clock;                   // the camera's stamps onto the file's time line
+        const Track* stampedBy = nullptr;   // the track object of the latest packet: a new one is a new stream
+        int64_t firstDts = AV_NOPTS_VALUE;  // in the output stream's time base
+        int64_t endTs = 0;                  // the end of the latest packet written, likewise
     };
 
     Mp4Recorder() = default;
     int openMuxer(const StreamPacket& first, const std::vector<TrackPtr>& tracks);
     Output* outputFor(const Track& t);
     int writeMuxed(Output& out, AVPacket* pkt, int64_t timeUs, int64_t ptsOffsetUs, bool key);
+    int writeEncoded(Output& out, AVPacket* enc);
+    void writeLengths();
     int fail(int averror, const char* what);
 
     OutputFile m_file;

@@ -28,7 +28,7 @@ int OutputFile::create(const std::string& path)
 {
     if (path.empty())
         return VXPLAY_ERR_ARG;
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         if (errno == EEXIST)
             return VXPLAY_ERR_EXISTS;
@@ -123,6 +123,49 @@ int OutputFile::flush()
         return 0;
     avio_flush(m_avio.get());
     return m_error ? m_error : m_avio->error;
+}
+
+int OutputFile::sync()
+{
+    if (m_fd < 0)
+        return m_error;
+    int err = flush();
+    if (err == 0 && ::fdatasync(m_fd) != 0 && errno != EINVAL)
+        err = m_error = AVERROR(errno);
+    return err;
+}
+
+int64_t OutputFile::readAt(int64_t offset, uint8_t* buf, size_t size)
+{
+    if (m_fd < 0)
+        return AVERROR(EBADF);
+    for (;;) {
+        const ssize_t n = ::pread(m_fd, buf, size, offset);
+        if (n >= 0)
+            return n;
+        if (errno != EINTR)
+            return AVERROR(errno);
+    }
+}
+
+int OutputFile::overwrite(int64_t offset, const uint8_t* buf, size_t size)
+{
+    if (m_fd < 0)
+        return AVERROR(EBADF);
+    if (offset < 0 || offset + int64_t(size) > m_written)
+        return AVERROR(EINVAL);  // only bytes the file holds: it never grows here
+    while (size > 0) {
+        const ssize_t n = ::pwrite(m_fd, buf, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return AVERROR(errno);
+        }
+        buf += n;
+        offset += n;
+        size -= size_t(n);
+    }
+    return 0;
 }
 
 int OutputFile::close()

@@ -4,6 +4,10 @@
 // a write lock on its open file description until it is closed
 // (vxk::IsFileBeingWritten sees it). What it wrote is sent to the disk and
 // dropped from the page cache as the file grows, a few MB behind its end.
+// Bytes it holds may be read back and written over in place (a header's
+// fields once the file is whole); it never grows but through its AVIO.
+//
+// Threads: not thread-safe; its Mp4Recorder's owner uses it. No lock.
 
 #include "outside/wrap/FfmpegHandles.h"
 
@@ -24,6 +28,15 @@ public:
     AVIOContext* avio() const { return m_avio.get(); }
     // Flushes the AVIO buffer to the file (the data then survives the process).
     int flush();
+    // Flushes and syncs: what was written is on the disk when it returns.
+    // The first write error seen, as an AVERROR.
+    int sync();
+    // Reads up to size bytes at offset of what reached the file; the count
+    // read, or an AVERROR.
+    int64_t readAt(int64_t offset, uint8_t* buf, size_t size);
+    // Writes over bytes the file holds already (a header's fields once the
+    // file is whole); 0 or an AVERROR.
+    int overwrite(int64_t offset, const uint8_t* buf, size_t size);
     // Flushes, syncs and closes; the first write error seen, as an AVERROR.
     int close();
     // Closes and removes the file (for a recording that never got a picture).

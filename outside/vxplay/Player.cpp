@@ -3,6 +3,7 @@
 #include "platform/ui/api/vxsurface.h"
 #include "utility/vx_log.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -227,6 +228,9 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
         return VXPLAY_ERR_ARG;
 
     auto sp = std::make_shared<StreamPacket>();
+    sp->arrivalUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     sp->pkt = vxwrap::makePacket();
     if (!sp->pkt || av_new_packet(sp->pkt.get(), size) < 0)
         return VXPLAY_ERR_NOMEM;

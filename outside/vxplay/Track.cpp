@@ -53,6 +53,7 @@ std::shared_ptr<StreamPacket> StreamPacket::clone() const
     c->pkt = vxwrap::refPacket(pkt.get());
     c->track = track;
     c->timeUs = timeUs;
+    c->arrivalUs = arrivalUs;
     c->key = key;
     return c;
 }

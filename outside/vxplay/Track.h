@@ -26,11 +26,13 @@ struct Track {
 using TrackPtr = std::shared_ptr<const Track>;
 
 // One packet in the track's time base, with its time in microseconds for the
-// code that compares tracks (the ring, the recorder's rebasing).
+// code that compares tracks (the ring, the recorder's rebasing), and when it
+// reached the player: the witness of the time that passed between packets.
 struct StreamPacket {
     vxwrap::PacketPtr pkt;
     TrackPtr track;
     int64_t timeUs = 0;
+    int64_t arrivalUs = 0;  // on the steady clock, in microseconds; 0 when not known
     bool key = false;
 
     bool isVideo() const { return track->isVideo(); }

@@ -221,4 +221,25 @@ ProbeResult probe(const std::string& path)
     return r;
 }
 
+bool readTracks(const std::string& path, FileTrack& video, FileTrack& audio, double& duration)
+{
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0)
+        return false;
+    vxwrap::InputFormatPtr input(raw);
+    AVFormatContext* ctx = input.get();
+    const bool ok = avformat_find_stream_info(ctx, nullptr) >= 0;
+    duration = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
+    vxwrap::PacketPtr packet = vxwrap::makePacket();
+    AVPacket* pkt = packet.get();
+    while (ok && av_read_frame(ctx, pkt) >= 0) {
+        const AVStream* st = ctx->streams[pkt->stream_index];
+        FileTrack& t = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? video : audio;
+        t.dts.push_back(double(pkt->dts) * av_q2d(st->time_base));
+        t.durations.push_back(double(pkt->duration) * av_q2d(st->time_base));
+        av_packet_unref(pkt);
+    }
+    return ok;
+}
+
 }  // namespace vxtest

@@ -65,6 +65,17 @@ struct ProbeResult {
 // What ffprobe makes of a file.
 ProbeResult probe(const std::string& path);
 
+// One stream's packets as a file holds them: decoding times and durations
+// in seconds.
+struct FileTrack {
+    std::vector<double> dts;
+    std::vector<double> durations;
+    double span() const { return dts.empty() ? 0 : dts.back() + durations.back() - dts.front(); }
+};
+// The file's picture and sound packets as FFmpeg reads them, and the
+// container's duration; false when it cannot be read.
+bool readTracks(const std::string& path, FileTrack& video, FileTrack& audio, double& duration);
+
 // The test program's scratch folder, removed when the program ends.
 std::string scratchRoot();
 // A fresh empty folder in it for one test.

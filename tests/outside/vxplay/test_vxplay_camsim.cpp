@@ -7,13 +7,10 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -52,6 +49,15 @@ void PlayCamera(const CamsimProcess& cam, int preRecordMs, Wiring& w, VXNET_HAND
     ASSERT_EQ(vxnet_open_stream(session), 0);
 }
 
+// Ends what PlayCamera began.
+void Close(Wiring& w, VXNET_HANDLE session)
+{
+    EXPECT_EQ(vxnet_close_stream(session), 0);
+    vxplay_destroy_instance(w.inst);
+    vxnet_disconnect(session);
+    vxnet_deinit();
+}
+
 TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
 {
     CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "25", "--keyint", "25"});
@@ -72,10 +78,7 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
         0);
     std::this_thread::sleep_for(std::chrono::seconds(4));
     EXPECT_EQ(vxplay_record_stop(w.inst), 0);
-    EXPECT_EQ(vxnet_close_stream(session), 0);
-    vxplay_destroy_instance(w.inst);
-    vxnet_disconnect(session);
-    vxnet_deinit();
+    Close(w, session);
 
     EXPECT_EQ(w.errors, 0);
     EXPECT_EQ(snap, 0);
@@ -90,39 +93,33 @@ TEST(PlayerWithCamera, RecordsAndSnapshotsTheLiveStream)
     EXPECT_LT(r.duration, 9.0);
 }
 
-// Each stream's packets as the file holds them: decoding times and
-// durations in seconds.
-struct FileTrack {
-    std::vector<double> dts;
-    std::vector<double> durations;
-    double span() const { return dts.empty() ? 0 : dts.back() + durations.back() - dts.front(); }
+// Starts a recording without pre-record on the wired player, lets `during`
+// run, stops it, and gives the file's tracks and the wall time between the
+// start and the stop.
+struct Recorded {
+    vxtest::FileTrack video, audio;
+    double duration = 0;  // of the container
+    double wall = 0;      // seconds from the start to the stop
 };
 
-bool readTracks(const std::string& path, FileTrack& video, FileTrack& audio, double& duration)
+void RecordWhile(Wiring& w, const std::string& path, const std::function<void()>& during, Recorded& r)
 {
-    AVFormatContext* ctx = nullptr;
-    if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) < 0)
-        return false;
-    bool ok = avformat_find_stream_info(ctx, nullptr) >= 0;
-    duration = ctx->duration > 0 ? double(ctx->duration) / AV_TIME_BASE : 0;
-    AVPacket* pkt = av_packet_alloc();
-    while (ok && av_read_frame(ctx, pkt) >= 0) {
-        const AVStream* st = ctx->streams[pkt->stream_index];
-        FileTrack& t = st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? video : audio;
-        t.dts.push_back(double(pkt->dts) * av_q2d(st->time_base));
-        t.durations.push_back(double(pkt->duration) * av_q2d(st->time_base));
-        av_packet_unref(pkt);
-    }
-    av_packet_free(&pkt);
-    avformat_close_input(&ctx);
-    return ok;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(vxplay_record_start(w.inst, path.c_str(), 1, nullptr, nullptr), 0);
+    during();
+    EXPECT_EQ(vxplay_record_stop(w.inst), 0);
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(vxtest::readTracks(path, r.video, r.audio, r.duration)) << path;
+    ASSERT_GT(r.video.dts.size(), 30u) << path;
+    ASSERT_FALSE(r.audio.dts.empty()) << path;
 }
 
 // A camera whose RTP time stamps get bits flipped (every seventh packet, a
 // different bit each time: steps of microseconds to hours, either way): the
-// file's time line follows its packets, one frame each, and no packet in it
-// lasts less than nothing or more than two frames.
-TEST(PlayerWithCamera, CorruptStampsLeaveTheFileOnItsPackets)
+// file is no longer than the time it was recorded, its pictures take one
+// frame each, and no packet in it lasts less than nothing or more than two
+// frames.
+TEST(PlayerWithCamera, CorruptStampsLeaveTheFileWithinItsWallTime)
 {
     constexpr int kFps = 15;
     CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "15", "--keyint", "15"});
@@ -132,36 +129,72 @@ TEST(PlayerWithCamera, CorruptStampsLeaveTheFileOnItsPackets)
     VXNET_HANDLE session = nullptr;
     ASSERT_NO_FATAL_FAILURE(PlayCamera(cam, 0, w, session));
     std::this_thread::sleep_for(std::chrono::seconds(1));
+    Recorded r;
+    RecordWhile(
+        w, vxtest::scratchDir("corrupt") + "/20260101120000.mp4",
+        [] { std::this_thread::sleep_for(std::chrono::seconds(8)); }, r);
+    Close(w, session);
+    if (HasFatalFailure())
+        return;
 
-    const std::string path = vxtest::scratchDir("corrupt") + "/20260101120000.mp4";
-    ASSERT_EQ(vxplay_record_start(w.inst, path.c_str(), 1, nullptr, nullptr), 0);
-    std::this_thread::sleep_for(std::chrono::seconds(8));
-    EXPECT_EQ(vxplay_record_stop(w.inst), 0);
-    EXPECT_EQ(vxnet_close_stream(session), 0);
-    vxplay_destroy_instance(w.inst);
-    vxnet_disconnect(session);
-    vxnet_deinit();
-
-    FileTrack video, audio;
-    double duration = 0;
-    ASSERT_TRUE(readTracks(path, video, audio, duration));
-    ASSERT_GT(video.dts.size(), 60u);
-    ASSERT_FALSE(audio.dts.empty());
     const double frame = 1.0 / kFps;
-    // Pictures split where a flipped stamp cut one in two add a packet each.
-    EXPECT_NEAR(video.span(), double(video.dts.size()) * frame, 2 * frame);
-    EXPECT_NEAR(duration, video.span(), 0.3) << "the file's duration against its pictures' span";
-    for (const FileTrack* t : {&video, &audio}) {
-        const double longest = t == &video ? 2 * frame + 1e-3 : 0.3;
+    // The file begins at the key frame before the start, up to a second.
+    EXPECT_LE(r.video.span(), r.wall + 1.0 + frame);
+    // Pictures split where a flipped stamp cut one in two add a packet each;
+    // one whose wrong stamp hid in how late it came adds its step.
+    EXPECT_NEAR(r.video.span(), double(r.video.dts.size()) * frame, 0.3);
+    EXPECT_NEAR(r.duration, r.video.span(), 0.3) << "the file's duration against its pictures' span";
+    EXPECT_NEAR(r.audio.span(), r.video.span(), 0.3) << "the sound against the picture";
+    for (const vxtest::FileTrack* t : {&r.video, &r.audio}) {
+        const char* kind = t == &r.video ? "video " : "audio ";
+        const double longest = t == &r.video ? 2 * frame + 1e-3 : 0.3;
         for (size_t i = 0; i < t->dts.size(); ++i) {
-            EXPECT_GT(t->durations[i], 0) << (t == &video ? "video " : "audio ") << i;
-            EXPECT_LE(t->durations[i], longest) << (t == &video ? "video " : "audio ") << i;
+            EXPECT_GT(t->durations[i], 0) << kind << i;
+            EXPECT_LE(t->durations[i], longest) << kind << i;
             if (i > 0) {
-                EXPECT_GT(t->dts[i] - t->dts[i - 1], 0) << (t == &video ? "video " : "audio ") << i;
-                EXPECT_LE(t->dts[i] - t->dts[i - 1], longest) << (t == &video ? "video " : "audio ") << i;
+                EXPECT_GT(t->dts[i] - t->dts[i - 1], 0) << kind << i;
             }
         }
     }
+}
+
+// A camera whose stream pauses twice for 4 s, its session kept: the file
+// keeps both pauses, as long as the time it was recorded, the sound with
+// the picture.
+TEST(PlayerWithCamera, AStalledStreamKeepsItsPausesInTheFile)
+{
+    CamsimProcess cam({"--width", "320", "--height", "240", "--fps", "15", "--keyint", "5"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Wiring w;
+    VXNET_HANDLE session = nullptr;
+    ASSERT_NO_FATAL_FAILURE(PlayCamera(cam, 0, w, session));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Recorded r;
+    RecordWhile(
+        w, vxtest::scratchDir("stall") + "/20260101120000.mp4",
+        [&] {
+            for (int pause = 0; pause < 2; ++pause) {
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+                ASSERT_NE(cam.fault("stream=stall"), "");
+                std::this_thread::sleep_for(std::chrono::seconds(4));
+                ASSERT_NE(cam.fault("stream=resume"), "");
+            }
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        },
+        r);
+    Close(w, session);
+    if (HasFatalFailure())
+        return;
+
+    EXPECT_EQ(w.errors, 0) << "the stall ended the session";
+    int pauses = 0;
+    for (size_t i = 1; i < r.video.dts.size(); ++i)
+        pauses += r.video.dts[i] - r.video.dts[i - 1] > 3.0;
+    EXPECT_EQ(pauses, 2);
+    // The file begins at the key frame before the start, up to a third of a second.
+    EXPECT_NEAR(r.video.span(), r.wall, 1.0);
+    EXPECT_NEAR(r.duration, r.wall, 1.0);
+    EXPECT_NEAR(r.audio.span(), r.video.span(), 0.3) << "the sound against the picture";
 }
 
 }  // namespace
