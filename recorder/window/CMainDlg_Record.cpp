@@ -187,7 +187,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
     auto low = [&](const STCameraInfoKst& info) { return GetDriveInfo(info.REC_PATH).bLow != FALSE; };
     // The status of the latest segment that could not start or ended by
     // itself: it stays in the list while the thread retries, instead of
-    // "Idle" every 3 s.
+    // "Connecting" every 3 s.
     int failure = 0;
     // The stream gave no segment a packet yet: "cannot be recorded" stays
     // over segment changes until a packet really reaches a file, instead of
@@ -214,6 +214,12 @@ void CMainDlg::RecordLoop(STCameraRun& run)
         if (nothingRecordable)
             return static_cast<int>(record_logic::kStatusNotRecordable);
         return afterDeletion ? static_cast<int>(record_logic::kStatusFileDeleted) : 2;
+    };
+
+    // A stream that cannot be opened again after its pictures stopped is
+    // most likely the same fault: the row keeps saying what is known.
+    auto connectFailure = [&](int result) {
+        return result == 18 && failure == record_logic::kStatusNoPicture ? failure : result;
     };
 
     if (id <= 0) {
@@ -264,7 +270,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 int result = ConnectServer(&rec);
                 if (result != 2) {
                     if (!stopped())
-                        post(result);
+                        post(connectFailure(result));
                     if (wait(3000))
                         return;
                     rec.m_bRecording = FALSE;
@@ -306,7 +312,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             int result = ConnectServer(&rec);
             if (result != 2) {
                 if (!stopped())
-                    post(result);
+                    post(connectFailure(result));
                 if (wait(3000))
                     return;
                 rec.m_bRecording = FALSE;
@@ -381,6 +387,10 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             if (!rec.m_pCamera || !rec.m_pCamera->IsPlaying()) {
                 vx_log(6, "DoRecord [continious] no video checked length reached");
                 cleanUp();
+                // The camera stopped giving pictures: the row says so while
+                // the thread connects again, until a segment starts.
+                failure = record_logic::kStatusNoPicture;
+                post(failure);
                 break;
             }
             if (rec.m_bRecording && !rec.m_pCamera->IsRecording()) {
