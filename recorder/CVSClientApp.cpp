@@ -1,10 +1,14 @@
 #include "recorder/CVSClientApp.h"
 
 #include "camera/session/CWebWatchBase.h"
+#include "platform/kernel/program_folder.h"
+#include "platform/kernel/runtime_folder.h"
+#include "platform/ui/api/program_messages.h"
 #include "recorder/program/AppPath.h"
 #include "recorder/program/CGlobalInfo.h"
 #include "recorder/program/CommandLine.h"
 #include "recorder/program/CrashReport.h"
+#include "recorder/program/InstanceLock.h"
 #include "recorder/program/LogFile.h"
 #include "recorder/program/RegisteredMessages.h"
 #include "recorder/window/CMainDlg.h"
@@ -102,7 +106,9 @@ void CVSClientApp::CloseLog()
     TheLog().Close();
 }
 
-BOOL CVSClientApp::InitInstance()
+CVSClientApp::~CVSClientApp() = default;
+
+BOOL CVSClientApp::InitApplication()
 {
     m_hInstance = ProgramResourceHandle();
     if (WantsHelp(m_lpCmdLine)) {
@@ -110,7 +116,11 @@ BOOL CVSClientApp::InitInstance()
         m_nEarlyExit = 0;
         return FALSE;
     }
-
+    if (WantsVersion(m_lpCmdLine)) {
+        std::fputs(VersionText(CGlobalInfo::GetFileVersion()).c_str(), stdout);
+        m_nEarlyExit = 0;
+        return FALSE;
+    }
     // A mistyped option fails before anything is forwarded: forwarded, it
     // would only raise the running recorder's window and report success.
     std::string unknown;
@@ -119,42 +129,56 @@ BOOL CVSClientApp::InitInstance()
         m_nEarlyExit = 2;
         return FALSE;
     }
-
-    SetLastError(0);
-    m_hMutex = CreateMutexA(nullptr, TRUE, VXKST_INSTANCE_ID);
-    if (!m_hMutex) {
-        // Without the instance lock a second start could not find this one
-        // and would record the same cameras into the same folders.
-        const char* text =
-            "The recorder cannot start: its runtime folder (VX_RUNTIME_DIR, else $XDG_RUNTIME_DIR/vxkst, else "
-            "/tmp/vxkst-<uid>) must be a folder that only this user can open.";
-        std::fprintf(stderr, "%s\n", text);
-        MessageBoxA(nullptr, text, "Error", MB_ICONERROR);
-        m_bCannotStart = true;
-        return FALSE;
-    }
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        // A second start loads nothing and makes no window: it forwards its
-        // command line to the running program and ends.
-        UINT msg = RegisterWindowMessageA(SelectForwardedMessage(m_lpCmdLine));
-        DWORD recipients = BSM_APPLICATIONS;
-        BroadcastSystemMessageA(BSF_POSTMESSAGE, &recipients, msg, 0, 0);
-        return FALSE;
-    }
-    // Nobody else runs: a request meant for a running recorder ends here,
-    // before a database, a log or a movie folder is made.
-    switch (FirstStartAction(m_lpCmdLine, unknown)) {
-    case FirstStart::NotRunning:
+    // "-exit" and "-stop_rec" never start a recorder, so they make nothing,
+    // not even an installed program's folder; a start takes the lock.
+    const bool request = FirstStartAction(m_lpCmdLine, unknown) == FirstStart::NotRunning;
+    const std::string folder = request ? vxk::ProgramDataFolder() : std::string(GetAppPath().GetString());
+    auto lock = std::make_unique<InstanceLock>();
+    InstanceLock::Holder holder;
+    std::string error;
+    switch (request ? InstanceLock::Find(folder, holder, error) : lock->Take(folder, holder, error)) {
+    case InstanceLock::Result::Won:
+        m_pInstanceLock = std::move(lock);
+        return TRUE;
+    case InstanceLock::Result::NotRunning:
         std::fputs("VXKST-HD is not running\n", stderr);
         m_nEarlyExit = 1;
         return FALSE;
-    case FirstStart::BadOption:
-        std::fprintf(stderr, "VXKST-HD: unknown option \"%s\"\n%s", unknown.c_str(), UsageText());
-        m_nEarlyExit = 2;
+    case InstanceLock::Result::Failed:
+        std::fprintf(stderr, "VXKST-HD: the single-instance lock of the program folder %s cannot be had: %s\n",
+                     folder.c_str(), error.c_str());
+        m_nEarlyExit = 1;
         return FALSE;
-    case FirstStart::Run:
+    case InstanceLock::Result::Held:
         break;
     }
+    // The recorder of this program folder runs: it gets the option,
+    // whichever runtime folder it was started with.
+    const UINT msg = RegisterWindowMessageA(SelectForwardedMessage(m_lpCmdLine));
+    if (holder.address.empty())
+        error = "it names no address to receive requests at";
+    else if (vxw::PostRegisteredMessageTo(holder.address, msg, 0, 0, error)) {
+        m_nEarlyExit = 0;
+        return FALSE;
+    }
+    std::fprintf(stderr, "VXKST-HD: the recorder of the program folder %s runs (pid %ld) but cannot be reached: %s\n",
+                 folder.c_str(), holder.pid, error.c_str());
+    m_nEarlyExit = 1;
+    return FALSE;
+}
+
+BOOL CVSClientApp::InitInstance()
+{
+    // A second start finds this recorder through the address its lock names.
+    const std::string address = vxw::MessageAddress();
+    m_pInstanceLock->Publish(address);
+    std::string runtimeRefusal = vxk::RuntimeFolderRefusal();
+    if (address.empty())
+        runtimeRefusal += std::string(runtimeRefusal.empty() ? "" : "; ")
+                          + "no socket could be made for the requests of second starts: \"-exit\" and \"-stop_rec\" "
+                            "cannot reach this recorder (SIGTERM ends it)";
+    if (!runtimeRefusal.empty())
+        std::fprintf(stderr, "VXKST-HD: %s\n", runtimeRefusal.c_str());
     // A fatal signal leaves a report that the next start offers; pure
     // virtual calls and std::terminate end in SIGABRT, which it covers too.
     InstallRecorderCrashHandler(GetAppPath());
@@ -175,6 +199,8 @@ BOOL CVSClientApp::InitInstance()
     vx_log(4, "log level %d, pre-record %d", global.m_nLogLevel, global.m_nPreRecLen);
     // What was logged while the settings were read (a refused movie folder).
     TheLog().WriteKept(global.m_nLogLevel);
+    if (!runtimeRefusal.empty())
+        vx_log(VX_LOG_WARN, "CVSClientApp::InitInstance %s", runtimeRefusal.c_str());
     if (!global.m_strConfigProblem.IsEmpty()) {
         vx_log(VX_LOG_ERROR, "%s", global.m_strConfigProblem.GetString());
         std::fprintf(stderr, "VXKST-HD: %s\n", global.m_strConfigProblem.GetString());
@@ -209,13 +235,11 @@ int CVSClientApp::ExitInstance()
         FreeLibrary(m_hResModule);
         m_hResModule = nullptr;
     }
-    if (m_hMutex) {
-        ReleaseMutex(m_hMutex);
-        CloseHandle(m_hMutex);
-        m_hMutex = nullptr;
-    }
     CWebWatchBase::DeinitLib();
     CloseLog();
+    // Last: a next start may open the log and the database once it is gone.
+    if (m_pInstanceLock)
+        m_pInstanceLock->Release();
     const int code = CWinApp::ExitInstance();
     if (m_nEarlyExit >= 0)
         return m_nEarlyExit;

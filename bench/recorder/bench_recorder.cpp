@@ -128,7 +128,10 @@ struct Folder {
 
 pid_t Spawn(const Folder& f, std::vector<std::string> args, std::vector<std::string> env = {})
 {
-    env.insert(env.end(), {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt", "QT_QPA_PLATFORM=offscreen"});
+    // VX_CORE_DUMPS: the program's descriptors are counted below, which a
+    // program that keeps itself from dumping core shows only to root.
+    env.insert(env.end(), {"VX_PROGRAM_DIR=" + f.dir, "VX_RUNTIME_DIR=" + f.dir + "/rt", "QT_QPA_PLATFORM=offscreen",
+                           "VX_CORE_DUMPS=1"});
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
         if (v.rfind("VX_", 0) && v.rfind("QT_QPA_PLATFORM=", 0) && v.rfind("DISPLAY=", 0)
@@ -258,8 +261,8 @@ int Run(int n, int seconds, int anchorMax)
     std::printf("%-22s %18s %18s\n", "", "CPU s/stream/30 s", "MB per stream");
     std::printf("%-22s %18.3f %18.2f   (exit status %d, listed %ld KB, peak %ld KB)\n", "VXKST-HD", oursCpu, oursMem,
                 oursUse.status, listedKb, oursUse.maxRssKb);
-    std::printf("%-22s %18.3f %18.2f   (%d ffmpeg process%s%s)\n", "anchor (ffmpeg)", theirCpu, theirMem,
-                anchorCount, anchorCount == 1 ? "" : "es", anchorFailed ? ", some failed" : "");
+    std::printf("%-22s %18.3f %18.2f   (%d ffmpeg process%s%s)\n", "anchor (ffmpeg)", theirCpu, theirMem, anchorCount,
+                anchorCount == 1 ? "" : "es", anchorFailed ? ", some failed" : "");
     std::printf("%-22s %18.2f %18.2f   (goals: CPU <= 0.33, memory <= 8 MB)\n", "ratio ours/anchor",
                 theirCpu > 0 ? oursCpu / theirCpu : 0.0, theirMem > 0 ? oursMem / theirMem : 0.0);
 

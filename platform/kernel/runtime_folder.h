@@ -10,9 +10,18 @@
 
 namespace vxk {
 
-// VX_RUNTIME_DIR when set, else $XDG_RUNTIME_DIR/vxkst, else /tmp/vxkst-<uid>.
-// Created with mode 0700 when missing; empty when the folder is not safely
-// the user's own (a link, another owner, open to others).
+// VX_RUNTIME_DIR when set, else $XDG_RUNTIME_DIR/vxkst, else
+// $TMPDIR/vxkst-<uid> (/tmp/vxkst-<uid> without an absolute TMPDIR).
+// Created with mode 0700 when missing. A folder that is not safely the
+// user's own (a link, another owner, open to others) is refused: then the
+// folder ".runtime" in the program's data folder stands in for it (made
+// 0700), so another user who made the shared name first cannot keep the
+// program from running. Empty when neither can be had.
 std::string RuntimeFolder();
+
+// Why the last RuntimeFolder() refused the folder it was given, naming the
+// folder, its owner and its mode and the folder used instead; empty when
+// it used the folder it was given. Any thread.
+std::string RuntimeFolderRefusal();
 
 }  // namespace vxk

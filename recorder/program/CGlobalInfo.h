@@ -57,7 +57,8 @@ public:
     // first and the database's messages reach it.
     void ReadConfig(const CString& appPath);
     void LoadSysParam();
-    CString GetFileVersion();
+    // The program's version from its version resource ("1.0.0").
+    static CString GetFileVersion();
     BOOL LoadMainSkin();
     BOOL LoadScheduleSkin();
     BOOL FreeScheduleSkin();

@@ -17,6 +17,8 @@ enum class FirstStart {
 // True when the command line asks for the options ("--help", "-h",
 // "-help", "-?"): they are shown whether a recorder runs or not.
 bool WantsHelp(const char* commandLine);
+// True when the command line asks for the version ("--version").
+bool WantsVersion(const char* commandLine);
 // True when a word of the command line is no option of the program (a
 // mistyped "-stop-rec", "-EXIT", a "--program-dir" without its folder);
 // `unknown` gets the first. Checked before anything is forwarded, so a
@@ -27,3 +29,5 @@ bool FindUnknownOption(const char* commandLine, std::string& unknown);
 FirstStart FirstStartAction(const char* commandLine, std::string& unknown);
 // The options and what each does, for "--help" and after an unknown option.
 const char* UsageText();
+// The answer to "--version": the program's name and `version`, one line.
+std::string VersionText(const char* version);

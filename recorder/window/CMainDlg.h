@@ -21,6 +21,7 @@
 #include "recorder/controls/CMyBitmapButton.h"
 #include "recorder/data/Records.h"
 #include "recorder/logic/CameraRun.h"
+#include "recorder/program/LogThrottle.h"
 #include "recorder/program/ThreadStarter.h"
 
 #include "platform/platform.h"
@@ -138,6 +139,8 @@ protected:
     void OnBtnRecQuery();
     LRESULT OnStartRecMsg(WPARAM wParam, LPARAM lParam);
     LRESULT OnStopRecMsg(WPARAM wParam, LPARAM lParam);
+    // Logs a second start's request at level 4, once a second at most.
+    static void LogRequest(LogThrottle& throttle, const char* text);
     LRESULT OnMotionDetected(WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnRecordStatus(WPARAM wParam, LPARAM lParam);
@@ -215,6 +218,8 @@ private:
     HANDLE m_hCleanThread = nullptr;
     BOOL m_bInTray = FALSE;
     BOOL m_bLocksReady = FALSE;
+    // The log lines of the requests of second starts (GUI thread).
+    LogThrottle m_logShowMsg, m_logStopRecMsg, m_logStartRecMsg;
     // Set at exit: wakes the service threads' waits.
     HANDLE m_hServiceStop = nullptr;
     // The run of each running slot (under m_csSlot) and the runs let go by a

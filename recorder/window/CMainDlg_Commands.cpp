@@ -336,11 +336,20 @@ void CMainDlg::OnBtnStopAll()
     DoStopAll();
 }
 
+void CMainDlg::LogRequest(LogThrottle& throttle, const char* text)
+{
+    // A flood of requests (a script in a loop, anyone of this user sending
+    // to the socket) must not fill the log.
+    std::string note;
+    if (throttle.Take(GetTickCount64(), note))
+        vx_log(4, "%s%s", text, note.c_str());
+}
+
 LRESULT CMainDlg::OnStartRecMsg(WPARAM, LPARAM)
 {
     if (m_bExit)
         return 0;
-    vx_log(4, "CMainDlg::OnStartRecMsg a second start asks to record");
+    LogRequest(m_logStartRecMsg, "CMainDlg::OnStartRecMsg a second start asks to record");
     CWaitCursor wait;
     for (int row = 0; row < m_listCamera.GetItemCount(); ++row) {
         DoStartCamera(row);
@@ -353,7 +362,7 @@ LRESULT CMainDlg::OnStopRecMsg(WPARAM, LPARAM)
 {
     if (m_bExit)
         return 0;
-    vx_log(4, "CMainDlg::OnStopRecMsg a second start asks to stop recording");
+    LogRequest(m_logStopRecMsg, "CMainDlg::OnStopRecMsg a second start asks to stop recording");
     CWaitCursor wait;
     DoStopAll();
     return 0;

@@ -69,14 +69,7 @@ LRESULT CMainDlg::OnInstanceMsg(WPARAM, LPARAM)
 {
     if (m_bExit)
         return 0;
-    // A flood of starts (a script in a loop, anyone of this user sending to
-    // the socket) must not fill the log: one line a second at most.
-    static ULONGLONG lastLogged = 0;
-    const ULONGLONG now = GetTickCount64();
-    if (lastLogged == 0 || now - lastLogged >= 1000) {
-        lastLogged = now;
-        vx_log(4, "CMainDlg::OnInstanceMsg a second start asks for the window");
-    }
+    LogRequest(m_logShowMsg, "CMainDlg::OnInstanceMsg a second start asks for the window");
     if (!IsWindowVisible()) {
         LeaveTray();
         return 0;

@@ -128,8 +128,10 @@ public:
         const char* dropped[] = {
             "HOME=",        "XDG_DATA_HOME=",   "XDG_CONFIG_HOME=", "VX_PROGRAM_DIR=", "VX_RUNTIME_DIR=",
             "VX_SHOT_DIR=", "QT_QPA_PLATFORM=", "DISPLAY=",         "WAYLAND_DISPLAY="};
+        // VX_CORE_DUMPS: the program's maps are read below, which a program
+        // that keeps itself from dumping core shows only to root.
         std::vector<std::string> env = {"HOME=" + home, "VX_RUNTIME_DIR=" + runtime, "VX_SHOT_DIR=" + shots,
-                                        "QT_QPA_PLATFORM=offscreen"};
+                                        "QT_QPA_PLATFORM=offscreen", "VX_CORE_DUMPS=1"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
@@ -302,10 +304,10 @@ TEST(Install, InstalledProgramKeepsItsDataInTheUsersFolderAndRecords)
     ASSERT_EQ(inst.status, 0) << inst.output;
     const std::string& prefix = inst.prefix;
     const std::string program = prefix + "/bin/VXKST-HD";
-    for (const char* f : {"bin/VXKST-HD", "lib/vxkst-hd/libVXKSTRes.so", "lib/vxkst-hd/libvxplatform.so",
-                          "libexec/vxkst-hd/vxkst-mdbread", "share/vxkst-hd/config/vxkstskin.ini",
-                          "share/applications/vxkst-hd.desktop", "share/doc/vxkst-hd/copyright",
-                          "share/doc/vxkst-hd/changelog.gz"})
+    for (const char* f :
+         {"bin/VXKST-HD", "lib/vxkst-hd/libVXKSTRes.so", "lib/vxkst-hd/libvxplatform.so",
+          "libexec/vxkst-hd/vxkst-mdbread", "share/vxkst-hd/config/vxkstskin.ini",
+          "share/applications/vxkst-hd.desktop", "share/doc/vxkst-hd/copyright", "share/doc/vxkst-hd/changelog.gz"})
         EXPECT_TRUE(Exists(prefix + "/" + f)) << f;
     for (int size : kIconSizes) {
         QImage icon(QString::fromStdString(prefix + "/share/icons/hicolor/" + std::to_string(size) + "x"
@@ -513,9 +515,9 @@ TEST(Install, PackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds)
     ASSERT_EQ(version.rfind(" Version: ", 0), 0u) << info;
     version = version.substr(10);
     std::string changelog;
-    ASSERT_EQ(Shell("dpkg-deb --fsys-tarfile " + Quoted(deb) + " | tar -xO " + doc + "changelog.gz | gzip -dc",
-                    &changelog),
-              0)
+    ASSERT_EQ(
+        Shell("dpkg-deb --fsys-tarfile " + Quoted(deb) + " | tar -xO " + doc + "changelog.gz | gzip -dc", &changelog),
+        0)
         << changelog;
     EXPECT_EQ(changelog.rfind("vxkst-hd (" + version + ") ", 0), 0u) << changelog;
 

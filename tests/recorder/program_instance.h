@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -47,27 +49,58 @@ public:
     vxtest::TempDir dir;
 };
 
+// How a run is started, beyond its folder and arguments.
+struct RunOptions {
+    // Neither a display nor a platform is named, as for a program started
+    // by a service.
+    bool noDisplay = false;
+    // Environment entries that replace the defaults (the folder's
+    // VX_PROGRAM_DIR and VX_RUNTIME_DIR, QT_QPA_PLATFORM=offscreen) and the
+    // test's own: "NAME=value" sets NAME, a bare "NAME" leaves it unset.
+    // Naming DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM drops the offscreen
+    // default.
+    std::vector<std::string> env;
+    // The standard output and error go to `output`.out and `output`.err.
+    std::string output;
+    // The working folder (a core file lands there); the test's by default.
+    std::string cwd;
+};
+
 // One run of the program in the folder.
 class Instance {
 public:
-    // `noDisplay`: neither a display nor a platform is named, as for a
-    // program started by a service.
     // `display`: the environment that names a display instead of offscreen
-    // ("DISPLAY=:5", "QT_QPA_PLATFORM=xcb"). `output`: the standard output
-    // and error go to `output`.out and `output`.err.
+    // ("DISPLAY=:5", "QT_QPA_PLATFORM=xcb"). `output`: see RunOptions.
     Instance(const Folder& f, std::vector<std::string> args, bool noDisplay = false,
              const std::vector<std::string>& display = {}, const std::string& output = "")
+        : Instance(f, std::move(args), RunOptions{noDisplay, display, output, {}})
+    {}
+    Instance(const Folder& f, std::vector<std::string> args, const RunOptions& run)
     {
         std::vector<std::string> env = {"VX_PROGRAM_DIR=" + f.dir.path(), "VX_RUNTIME_DIR=" + f.dir.file("rt")};
-        if (!display.empty())
-            env.insert(env.end(), display.begin(), display.end());
-        else if (!noDisplay)
+        auto named = [&](const std::string& entry, const char* name) {
+            const size_t n = std::strlen(name);
+            return entry.compare(0, n, name) == 0 && (entry.size() == n || entry[n] == '=');
+        };
+        bool displayNamed = false;
+        for (const char* d : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            for (const std::string& e : run.env)
+                displayNamed = displayNamed || named(e, d);
+        if (!displayNamed && !run.noDisplay)
             env.push_back("QT_QPA_PLATFORM=offscreen");
         for (char** e = environ; *e; ++e) {
             std::string v = *e;
             if (v.rfind("VX_PROGRAM_DIR=", 0) && v.rfind("VX_RUNTIME_DIR=", 0) && v.rfind("QT_QPA_PLATFORM=", 0)
                 && v.rfind("DISPLAY=", 0) && v.rfind("WAYLAND_DISPLAY=", 0))
                 env.push_back(v);
+        }
+        for (const std::string& o : run.env) {
+            const std::string name = o.substr(0, o.find('='));
+            env.erase(
+                std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return named(e, name.c_str()); }),
+                env.end());
+            if (o.find('=') != std::string::npos)
+                env.push_back(o);
         }
         args.insert(args.begin(), kProgram);
         std::vector<char*> argv, envp;
@@ -79,12 +112,14 @@ public:
         envp.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (!output.empty()) {
-            posix_spawn_file_actions_addopen(&actions, 1, (output + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+        if (!run.output.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 1, (run.output + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                              0600);
-            posix_spawn_file_actions_addopen(&actions, 2, (output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+            posix_spawn_file_actions_addopen(&actions, 2, (run.output + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                              0600);
         }
+        if (!run.cwd.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, run.cwd.c_str());
         if (posix_spawn(&m_pid, kProgram.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);

@@ -4,6 +4,7 @@
 #include "program_instance.h"
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -77,6 +78,7 @@ TEST(Program, ARequestForARecorderThatDoesNotRunEndsAtOnce)
         {{"-stop_rec"}, 1, "", "VXKST-HD is not running\n"},
         {{"-stop_rec", "-exit"}, 1, "", "VXKST-HD is not running\n"},
         {{"--help"}, 0, "-stop_rec", ""},
+        {{"--version"}, 0, "VXKST-HD " VX_VERSION "\n", ""},
         {{"--bogus"}, 2, "", "unknown option \"--bogus\""},
         {{"-start_rec", "-h"}, 0, "Usage: VXKST-HD", ""},
     };
@@ -102,6 +104,11 @@ TEST(Program, ARequestForARecorderThatDoesNotRunEndsAtOnce)
         if (*c.err) {
             EXPECT_NE(err.find(c.err), std::string::npos) << err;
         }
+        // Nothing nobody asked for: no log line, no toolkit warning.
+        if (c.status < 2) {
+            EXPECT_EQ(err, c.err);
+        }
+
         if (c.status == 2) {
             EXPECT_NE(err.find("Usage: VXKST-HD"), std::string::npos) << err;
         }
@@ -192,22 +199,6 @@ TEST(Program, AnUnreadableLegacyFileIsReportedAndLeftAlone)
     EXPECT_EQ(first.Wait(), 0);
 }
 
-TEST(Program, ARuntimeFolderOpenToOthersStopsTheStartInsteadOfAllowingTwoRecorders)
-{
-    // Without its instance lock a second recorder could not find the first:
-    // the program says why and ends, and so does an "-exit" sent there.
-    Folder f;
-    ASSERT_EQ(chmod(f.dir.file("rt").c_str(), 0755), 0);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"-exit"}}) {
-        Instance run(f, args);
-        const int status = run.Wait();
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-    }
-    EXPECT_FALSE(std::filesystem::exists(f.dir.file("VXKST.sqlite")));
-    EXPECT_EQ(f.Log().find("CMainDlg::OnInitDialog"), std::string::npos);
-}
-
 TEST(Program, StartsWithoutADisplay)
 {
     Folder f;
@@ -256,18 +247,36 @@ TEST(Program, ACrashIsOfferedAtTheNextStart)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer owns the signals";
 #else
+    // A core file would hold every camera's password: none is written,
+    // even where the limit allows one, unless VX_CORE_DUMPS=1 asks for it.
+    // The crash report comes either way.
+    rlimit limit{};
+    getrlimit(RLIMIT_CORE, &limit);
+    const rlimit before = limit;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_CORE, &limit);
+    const bool coreFilesHere = limit.rlim_cur != 0 && ReadFile("/proc/sys/kernel/core_pattern").rfind("core", 0) == 0;
     Folder f;
-    {
-        Instance first(f, {});
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "VX_CORE_DUMPS=1" : "by default");
+        vxtest::TempDir cwd;
+        RunOptions run{.env = {asked ? "VX_CORE_DUMPS=1" : "VX_CORE_DUMPS"}, .cwd = cwd.path()};
+        Instance first(f, {}, run);
         ASSERT_TRUE(Started(f));
         kill(first.pid(), SIGSEGV);
         int status = first.Wait();
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+        if (!asked || coreFilesHere) {
+            EXPECT_EQ(WCOREDUMP(status) != 0, asked);
+        }
+        EXPECT_EQ(access(f.dir.file("VXKST.crash").c_str(), F_OK), 0);
+        if (asked)
+            unlink(f.dir.file("VXKST.crash").c_str());
+        unlink(f.dir.file("vxkst.log").c_str());
     }
+    setrlimit(RLIMIT_CORE, &before);
     EXPECT_EQ(access(f.dir.file("VXKST.dmp").c_str(), F_OK), -1);
-    EXPECT_EQ(access(f.dir.file("VXKST.crash").c_str(), F_OK), 0);
-    unlink(f.dir.file("vxkst.log").c_str());
     // Offscreen nobody answers: the question's default, Yes, keeps it. The
     // window asks once it runs.
     Instance next(f, {});

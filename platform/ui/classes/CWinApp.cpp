@@ -117,9 +117,8 @@ void AfxPostQuitMessage(int nExitCode)
 int AfxWinMain(int argc, char** argv)
 {
     CWinApp* app = g_app;
-    if (!app || !vxw::InitGuiThread(argc, argv))
+    if (!app)
         return -1;
-    vxw::WatchSessionEnd();
     std::string cmd;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
@@ -130,6 +129,11 @@ int AfxWinMain(int argc, char** argv)
     app->m_lpCmdLine = app->m_cmdLine.data();
     if (!app->m_pszExeName && argc > 0)
         app->m_pszExeName = argv[0];
+    if (!app->InitApplication())
+        return app->ExitInstance();
+    if (!vxw::InitGuiThread(argc, argv))
+        return -1;
+    vxw::WatchSessionEnd();
     int code = 0;
     if (!app->InitInstance())
         code = app->ExitInstance();

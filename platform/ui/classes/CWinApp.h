@@ -41,6 +41,13 @@ public:
     HINSTANCE m_hInstance = nullptr;
     LPCSTR m_pszExeName = nullptr;
 
+    // Runs before the windowing layer starts, with the command line in
+    // m_lpCmdLine: no window, no display yet. What a program decides from
+    // its command line alone (a usage text, a request handed to the copy
+    // that runs) goes here, so it works where no display can be opened.
+    // FALSE ends the program: ExitInstance runs, its result is the exit
+    // code, and InitInstance does not.
+    virtual BOOL InitApplication() { return TRUE; }
     int Run() override;
     HCURSOR LoadStandardCursor(LPCSTR lpszCursorName) const;
     HCURSOR LoadCursor(UINT nIDResource) const;
@@ -61,7 +68,7 @@ CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetInstanceHandle();
 void AfxPostQuitMessage(int nExitCode);
 
-// The program's main: starts the GUI thread, runs InitInstance, then the loop
-// when InitInstance returned TRUE (ExitInstance otherwise); returns the exit
-// code.
+// The program's main: runs InitApplication, then starts the GUI thread, runs
+// InitInstance, then the loop when InitInstance returned TRUE (ExitInstance
+// otherwise); returns the exit code.
 int AfxWinMain(int argc, char** argv);

@@ -4,6 +4,7 @@
 // program's top-level windows and sends one datagram to every socket of the
 // folder, naming the message, since ids of registered messages are only
 // agreed on by name. Sockets of programs that are gone are removed.
+#include "platform/ui/api/program_messages.h"
 #include "platform/ui/api/winuser.h"
 
 #include "platform/kernel/runtime_folder.h"
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -52,6 +54,18 @@ bool Address(const std::string& path, sockaddr_un& addr)
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     return true;
+}
+
+// "VXBC1 <name> <wParam> <lParam>\n"; empty for a message that is not
+// registered or a name too long to travel.
+std::string Datagram(UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    std::string name;
+    if (!RegisteredMessageName(msg, name))
+        return {};
+    std::string datagram = std::string(kMagic) + " " + name + " " + std::to_string(wParam) + " "
+                           + std::to_string(static_cast<long long>(lParam)) + "\n";
+    return datagram.size() > kMaxDatagram ? std::string() : datagram;
 }
 
 void PostToTopLevels(UINT msg, WPARAM wParam, LPARAM lParam)
@@ -162,6 +176,40 @@ void StopBroadcastListener()
     g_listener.reset();
 }
 
+std::string MessageAddress()
+{
+    return g_listener ? g_listener->path() : std::string();
+}
+
+bool PostRegisteredMessageTo(const std::string& address, UINT msg, WPARAM wParam, LPARAM lParam, std::string& error)
+{
+    const std::string datagram = Datagram(msg, wParam, lParam);
+    sockaddr_un addr{};
+    if (datagram.empty() || !Address(address, addr)) {
+        error = datagram.empty() ? "the message has no name to send" : "the address is too long";
+        return false;
+    }
+    int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // A program busy with a flood of messages has a full queue for a while;
+    // one more request waits for room rather than failing at once.
+    timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    ssize_t sent;
+    do
+        sent = sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    while (sent < 0 && errno == EINTR);
+    const int err = errno;
+    close(fd);
+    if (sent == static_cast<ssize_t>(datagram.size()))
+        return true;
+    error = address + ": " + std::strerror(sent < 0 ? err : EMSGSIZE);
+    return false;
+}
+
 void RemoveBroadcastSocketInSignal()
 {
     if (g_signalPathSet.load())
@@ -174,8 +222,8 @@ long BroadcastSystemMessage(DWORD flags, LPDWORD recipients, UINT msg, WPARAM wP
 {
     if (recipients)
         *recipients &= BSM_APPLICATIONS;
-    std::string name;
-    if (!vxw::RegisteredMessageName(msg, name))
+    const std::string datagram = vxw::Datagram(msg, wParam, lParam);
+    if (datagram.empty())
         return -1;
     std::string own = vxw::g_listener ? vxw::g_listener->path() : std::string();
     if (!(flags & BSF_IGNORECURRENTTASK) && vxw::GuiThread::instance())
@@ -183,10 +231,6 @@ long BroadcastSystemMessage(DWORD flags, LPDWORD recipients, UINT msg, WPARAM wP
     std::string dir = vxw::Folder();
     if (dir.empty())
         return 1;
-    std::string datagram = std::string(vxw::kMagic) + " " + name + " " + std::to_string(wParam) + " "
-                           + std::to_string(static_cast<long long>(lParam)) + "\n";
-    if (datagram.size() > vxw::kMaxDatagram)
-        return -1;
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;

@@ -1,6 +1,7 @@
 #include "platform/ui/window/GuiThread_p.h"
 
 #include "platform/kernel/gui_wait.h"
+#include "platform/kernel/runtime_folder.h"
 #include "platform/ui/GuiRuntime.h"
 #include "platform/ui/window/WindowCall_p.h"
 #include "platform/ui/window/WindowRegistry_p.h"
@@ -86,7 +87,7 @@ bool CheckGuiThread(const char* call)
         return true;
     char line[256];
     time_t now = time(nullptr);
-    struct tm local{};
+    struct tm local {};
     localtime_r(&now, &local);
     char stamp[32];
     strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
@@ -411,11 +412,21 @@ bool InitGuiThread(int argc, char** argv)
             s_argv.push_back(a.data());
         s_argv.push_back(nullptr);
         s_argc = static_cast<int>(s_args.size());
-        // A program started without a display (a service, a test) still runs:
-        // its windows live offscreen, as no platform plugin could open one.
-        if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A program started without a display (a service, a test) or with
+        // one that is gone still runs: its windows live offscreen.
+        ChoosePlatform();
+        // Qt looks into the user's runtime folder as it starts; without
+        // XDG_RUNTIME_DIR (cron, su, a service) it warns and makes a folder
+        // of its own in /tmp that outlives the program. It gets our private
+        // runtime folder for that moment instead, before anything of ours
+        // runs beside this thread or starts a child.
+        const bool lend = !std::getenv("XDG_RUNTIME_DIR");
+        const std::string lent = lend ? vxk::RuntimeFolder() : std::string();
+        if (!lent.empty())
+            setenv("XDG_RUNTIME_DIR", lent.c_str(), 1);
         g_app = new QApplication(s_argc, s_argv.data());
+        if (!lent.empty())
+            unsetenv("XDG_RUNTIME_DIR");
         g_ownsApp = true;
     }
     QApplication::setQuitOnLastWindowClosed(false);

@@ -66,6 +66,11 @@ void SetCursorTarget(QWidget* widget);
 bool RegisteredMessageName(UINT id, std::string& name);
 // The per-user broadcast socket of this program: opened with the GUI
 // thread, closed with it.
+// Before the Qt application is made: keeps QT_QPA_PLATFORM when its display
+// opens, else names one that does, else "offscreen" with one line on
+// standard error. A program without DISPLAY and WAYLAND_DISPLAY runs
+// offscreen without a word.
+void ChoosePlatform();
 void StartBroadcastListener();
 void StopBroadcastListener();
 // Removes the socket's file; safe inside a signal handler (a program ended

@@ -1,5 +1,6 @@
 // A named mutex seen from a second process of the same user.
 
+#include "platform/kernel/runtime_folder.h"
 #include "platform/kernel/synch.h"
 #include "support/TempDir.h"
 
@@ -32,10 +33,11 @@ protected:
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
     // Runs the helper to completion; its exit status.
-    int check()
+    int check(const std::string& name = {})
     {
         pid_t pid;
-        const char* argv[] = {kHelper.c_str(), "check", m_name.c_str(), nullptr};
+        const std::string& checked = name.empty() ? m_name : name;
+        const char* argv[] = {kHelper.c_str(), "check", checked.c_str(), nullptr};
         if (posix_spawn(&pid, kHelper.c_str(), nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
             return -1;
         int status = 0;
@@ -97,26 +99,30 @@ TEST_F(NamedMutex, DeathOfTheHolderFreesTheName)
     CloseHandle(h);
 }
 
-TEST_F(NamedMutex, AFolderOpenToOthersGivesNoNameButUnnamedMutexesStillWork)
+TEST_F(NamedMutex, AFolderOpenToOthersIsReplacedByAPrivateOneInTheProgramFolder)
 {
-    // Another process could not see the name there: it is refused rather
-    // than handed out as if nobody else had it.
+    // Another process could not trust names there: the program's own data
+    // folder holds them instead, where every process of the program meets
+    // them again, and the refusal says which folder and why.
     const std::string folder = m_runtime + "/vxkst";
     ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
     ASSERT_EQ(0, chmod(folder.c_str(), 0755));
+    vxtest::TempDir program("vx-test-program");
+    setenv("VX_PROGRAM_DIR", program.path().c_str(), 1);
     const std::string name = m_name + "-open";  // a name no earlier test of this process owns
-    SetLastError(0);
-    EXPECT_EQ(nullptr, CreateMutex(nullptr, TRUE, name.c_str()));
-    EXPECT_EQ(DWORD(ERROR_ACCESS_DENIED), GetLastError());
-    HANDLE unnamed = CreateMutex(nullptr, TRUE, nullptr);
-    EXPECT_TRUE(unnamed);
-    CloseHandle(unnamed);
-
-    ASSERT_EQ(0, chmod(folder.c_str(), 0700));
     HANDLE h = CreateMutex(nullptr, TRUE, name.c_str());
-    EXPECT_TRUE(h);
+    ASSERT_TRUE(h);
     EXPECT_EQ(DWORD(ERROR_SUCCESS), GetLastError());
+    const std::string refusal = vxk::RuntimeFolderRefusal();
+    EXPECT_NE(refusal.find(folder + " is open to other users"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("mode 0755"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("using " + program.path() + "/.runtime instead"), std::string::npos) << refusal;
+    struct stat st {};
+    ASSERT_EQ(0, stat((program.path() + "/.runtime").c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 07777);
+    EXPECT_EQ(183, check(name)) << "a second process finds the name in the same place";
     CloseHandle(h);
+    unsetenv("VX_PROGRAM_DIR");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The application object: the program's main runs InitInstance, the loop
 // until PostQuitMessage, then ExitInstance, whose result is the exit code.
 #include "platform/platform.h"
+#include "platform/ui/GuiRuntime.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,42 @@ TEST(App, RunsInitInstanceTheLoopAndExitInstance)
     EXPECT_TRUE(app.exited);
     // Posted messages pass the application's pre-translation first.
     EXPECT_NE(std::find(app.preTranslated.begin(), app.preTranslated.end(), UM_PING), app.preTranslated.end());
+}
+
+// What a program decides from its command line alone (a usage, a request
+// handed on) happens before the windowing layer starts, so it works where
+// no display can be opened.
+class CommandLineApp : public CWinApp {
+public:
+    CommandLineApp() : CWinApp("CommandLineApp") {}
+    std::string cmdLine;
+    bool guiDuringInitApplication = true;
+    bool initInstance = false;
+
+    BOOL InitApplication() override
+    {
+        cmdLine = m_lpCmdLine;
+        guiDuringInitApplication = vxw::IsGuiThread();
+        return FALSE;
+    }
+    BOOL InitInstance() override
+    {
+        initInstance = true;
+        return FALSE;
+    }
+    int ExitInstance() override { return 3; }
+};
+
+TEST(App, InitApplicationEndsTheProgramBeforeAnyWindowCanBeMade)
+{
+    CommandLineApp app;
+    std::string a0 = "vxtest", a1 = "--version";
+    char* argv[] = {a0.data(), a1.data()};
+    EXPECT_EQ(AfxWinMain(2, argv), 3);
+    EXPECT_EQ(app.cmdLine, "--version");
+    EXPECT_FALSE(app.guiDuringInitApplication);
+    EXPECT_FALSE(app.initInstance);
+    EXPECT_FALSE(vxw::IsGuiThread());
 }
 
 }  // namespace
