@@ -11,6 +11,7 @@
 #   share/applications/vxkst-hd.desktop, share/icons/hicolor/NxN/apps/
 #   share/doc/vxkst-hd/               copyright and changelog.gz, as every
 #                                     Debian package of a program has them
+#   share/man/man1/VXKST-HD.1.gz      the manual page
 set(VX_PACKAGE vxkst-hd)
 set(VX_PRIVATE_LIBDIR lib/${VX_PACKAGE})
 set(VX_HELPERDIR libexec/${VX_PACKAGE})
@@ -38,6 +39,19 @@ add_custom_command(OUTPUT ${VX_CHANGELOG_GZ}
   VERBATIM)
 add_custom_target(vxkst_changelog ALL DEPENDS ${VX_CHANGELOG_GZ})
 install(FILES ${PROJECT_SOURCE_DIR}/recorder/package/copyright ${VX_CHANGELOG_GZ} DESTINATION ${VX_DOCDIR})
+
+# The manual page, compressed as the changelog is, where man looks for the
+# program's page: share/man/man1/ beside bin/ (man finds ~/.local/share/man
+# through ~/.local/bin on PATH, and /usr/share/man by default).
+set(VX_MANPAGE_GZ ${CMAKE_BINARY_DIR}/doc/VXKST-HD.1.gz)
+add_custom_command(OUTPUT ${VX_MANPAGE_GZ}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${PROJECT_SOURCE_DIR}/recorder/package/VXKST-HD.1 ${VX_MANPAGE_GZ}
+  DEPENDS ${PROJECT_SOURCE_DIR}/recorder/package/VXKST-HD.1
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(vxkst_manpage ALL DEPENDS ${VX_MANPAGE_GZ})
+install(FILES ${VX_MANPAGE_GZ} DESTINATION share/man/man1)
 
 # The desktop entry names the program by its installed path, which is known
 # only when installing (cmake --install --prefix, or the package's /usr). It
@@ -76,10 +90,15 @@ add_custom_target(vxkst_icons ALL DEPENDS ${vx_icons})
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${VX_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "VXKST-HD maintainers <vxkst-hd@localhost>")
+set(CPACK_PACKAGE_CONTACT "VXKST-HD maintainers <maintainers@vxkst-hd.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Network-camera recorder")
+# Lines of the extended description stay under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps a database of network cameras, records each started camera's stream into MP4 segment files by a weekly schedule of continuous and motion hours, deletes old recordings and watches free disk space.")
+    "Keeps a database of network cameras, records each started camera's stream
+into MP4 segment files by a weekly schedule of continuous and motion hours,
+deletes old recordings and watches free disk space.")
+# Opening a recording or its folder goes through the desktop's opener.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

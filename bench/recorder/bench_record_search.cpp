@@ -1,7 +1,7 @@
 // The recording search over a month of one-minute segments (43,200 empty
 // files dated by their names) and 500 other files, beside `find` and
 // `ls -l` listing the same folder in the same run. Prints each time and its
-// ratio to the anchor:
+// ratio to the anchor, beside the goal the README gives:
 //   SearchFiles for a month, a day and an hour against `find -name '*.mp4'`,
 //   the dialog's whole search (scan and list, offscreen) against `ls -l`.
 //   bench_record_search [folder]   (default: a fresh temporary folder)
@@ -170,8 +170,8 @@ int main(int argc, char** argv)
     for (const auto& r : ranges) {
         INT_PTR found = 0;
         const double s = TimeSearch(dir, r.from, r.to, &found);
-        std::printf("SearchFiles %-5s %6ld files   %8.3f s   %.2f x find (goal 2)\n", r.what, static_cast<long>(found),
-                    s, s / find);
+        std::printf("SearchFiles %-5s %6ld files   %8.3f s   %.2f x find (goal: at most 2)\n", r.what,
+                    static_cast<long>(found), s, s / find);
     }
 
     if (!vxw::InitGuiThread()) {
@@ -180,7 +180,8 @@ int main(int argc, char** argv)
     }
     int rows = 0;
     const double dialog = TimeDialogSearch(base + "/program/", dir, &rows);
-    std::printf("dialog search month %6d rows    %8.3f s   %.2f x ls -l (goal 5)\n", rows, dialog, dialog / ls);
+    std::printf("dialog search month %6d rows    %8.3f s   %.2f x ls -l (goal: at most 5)\n", rows, dialog,
+                dialog / ls);
     vxw::ShutdownGuiThread();
 
     if (argc <= 1)

@@ -143,8 +143,7 @@ void CWebWatchBase::SetRecordPath(const CString& strPath)
 
 CString CWebWatchBase::GetLastRecordFile() const
 {
-    CSectionLock text(m_csText);
-    return m_strLastRecordFile;
+    return m_player.LastRecordFile();
 }
 
 CString CWebWatchBase::GetCameraTypeString() const

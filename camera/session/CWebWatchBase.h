@@ -79,18 +79,23 @@ public:
     virtual int TestConnectionWithoutVideo();
     virtual int SetMic();
     virtual int SetMic(int bOn);
-    // StartRecord only looks for a free name and hands the start to the
-    // player, which makes the file on the stream's thread: a start costs its
-    // caller no wait for the disk, so it answers 1 before the file exists. A
-    // file that cannot be made (a folder that takes none, a full disk) ends
-    // the segment as a failed write does: the +31 notice reaches the parent
-    // (a record-only object's too), LastRecordFailure tells why.
+    // StartRecord hands the start to the player, which chooses the free
+    // name, makes the record folder when only its last name is missing (never
+    // the folders above it) and makes the file, all on the stream's thread: a
+    // start costs its caller no look at the disk, so it answers 1 before the
+    // file exists. A folder or file that cannot be had (a disk not mounted, a
+    // folder moved away, a full disk) ends the segment as a failed write
+    // does: the +31 notice reaches the parent (a record-only object's too),
+    // LastRecordFailure tells why.
     // StopRecord takes the recording out of the player and returns: the
     // file is closed (last fragment, index, sync) on the player's thread,
     // and the +31 notice follows that close, as IsRecording does. A start
     // may follow at once; its file is written beside the one closing.
     virtual int StartRecord(int bFlag);
     virtual int StopRecord();
+    // Snapshot answers whether the player took the request; its folder is
+    // made and its name chosen on a thread of the player's, which logs a
+    // failure ("snapshot err", or the folder that cannot be made).
     virtual int Snapshot(int bLive, CString strFolder, int bSound);
     virtual int SetCruise(int bCruise);
     virtual int GetCruise();
@@ -195,7 +200,8 @@ public:
         RECORD_FAILURE_WRITE,
         RECORD_FAILURE_NO_PICTURE,
         RECORD_FAILURE_DELETED,  // the file was deleted while it was written
-        RECORD_FAILURE_OTHER
+        RECORD_FAILURE_OTHER,
+        RECORD_FAILURE_NO_FOLDER  // the record folder is missing and the folder above it too
     };
     RecordFailure LastRecordFailure() const;
     // Packets the recordings of this stream took so far: a segment that
@@ -278,9 +284,9 @@ public:
     int m_nStreamCount = 3;
     CString m_strModelVersion;
     CString m_strRecordPath;
-    CString m_strShutterDir;   // shutter sound folder; nothing sets it
-    CString m_strShutterFile;  // shutter sound file; nothing sets it
-    CString m_strLastRecordFile;
+    CString m_strShutterDir;      // shutter sound folder; nothing sets it
+    CString m_strShutterFile;     // shutter sound file; nothing sets it
+    CString m_strLastRecordFile;  // kept for the layout; the player names the files now
     CStateBar* m_pStateBar = nullptr;
     CRect m_rcSaved;
     CRect m_rcNew;

@@ -8,35 +8,6 @@
 #include "camera/session/StateLock.h"
 #include "utility/vx_log.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <ctime>
-#include <string>
-
-namespace {
-
-// Creates every missing folder of `path`; true when it exists afterwards.
-bool MakeFolders(const CString& path)
-{
-    std::string p(static_cast<const char*>(path));
-    for (char& c : p) {
-        if (c == '\\')
-            c = '/';
-    }
-    for (size_t pos = 1; pos <= p.size(); ++pos) {
-        if (pos == p.size() || p[pos] == '/') {
-            std::string part = p.substr(0, pos);
-            if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-        }
-    }
-    struct stat st {};
-    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-}  // namespace
-
 // ---- live play ----
 
 int CWebWatchBase::StartPlay()
@@ -133,16 +104,13 @@ int CWebWatchBase::StartRecord(int bFlag)
         CSectionLock text(m_csText);
         folder = m_strRecordPath;
     }
-    // The player makes the file on the stream's thread and never over an
-    // existing one: a name taken after this look ends the segment as a
-    // failed write, and the next one starts under a later name.
-    const CString path = vxcam::NextFreeTimedPath(folder, time(nullptr), "%Y%m%d%H%M%S", ".mp4");
-    if (path.IsEmpty() || !m_player.StartRecord(path, bFlag))
+    // The name is chosen and the folder made on the stream's thread, where
+    // the file is made: a share that answers slowly, or not at all, never
+    // holds this caller (the recorder's GUI thread on a motion alarm). A
+    // folder or file that cannot be had ends the segment there, as a failed
+    // write does: +31 to the parent, and LastRecordFailure says why.
+    if (!m_player.StartRecordIn(folder, bFlag))
         return 0;
-    {
-        CSectionLock text(m_csText);
-        m_strLastRecordFile = path;
-    }
     PostToParentForwarded(UM_VX_CAMERA_RECORD_STARTED);
     if (m_nRecLenSwitch == 1 && self)
         ::SetTimer(self, TIMER_RECORD_SEGMENT, static_cast<UINT>(m_nRecLen) * 1000u, nullptr);
@@ -163,6 +131,8 @@ CWebWatchBase::RecordFailure CWebWatchBase::LastRecordFailure() const
         return RECORD_FAILURE_NO_PICTURE;
     case VXPLAY_ERR_GONE:
         return RECORD_FAILURE_DELETED;
+    case VXPLAY_ERR_NO_FOLDER:
+        return RECORD_FAILURE_NO_FOLDER;
     default:
         return RECORD_FAILURE_OTHER;
     }
@@ -201,22 +171,17 @@ int CWebWatchBase::Snapshot(int bLive, CString strFolder, int bSound)
     // the root or whatever the current directory happens to be.
     if (base.IsEmpty())
         base = vxk::ProgramDirectory().c_str();
-    CString folder = vxcam::JoinFolder(base, "snapshot/");
-    if (!MakeFolders(folder)) {
-        vx_log(VX_LOG_ERROR, "[%s] snapshot folder %s cannot be made", static_cast<const char*>(m_stCameraInfo.strName),
-               static_cast<const char*>(folder));
-        return 0;
-    }
-    CString path = vxcam::NextFreeTimedPath(
-        folder, time(nullptr), bLive ? "live_%y%m%d%H%M%S" : "playback_%y%m%d%H%M%S", ".png", [](const CString& p) {
-            struct stat st {};
-            return lstat(p, &st) == 0 || VXVideoPlay::IsSnapshotPending(p);
-        });
-    if (path.IsEmpty() || !m_player.Snapshot(path))
-        return 0;
+    const CString folder = vxcam::JoinFolder(base, "snapshot/");
+    // The folder is made and the name chosen where the picture is taken, off
+    // this thread: 1 means the player took the request; a folder that cannot
+    // be made is logged there.
+    VXVideoPlay::SnapshotRequest request;
+    request.strFolder = folder;
+    request.strFormat = bLive ? "live_%y%m%d%H%M%S" : "playback_%y%m%d%H%M%S";
+    request.strCamera = m_stCameraInfo.strName;
     if (bSound && !m_strShutterFile.IsEmpty())
-        vxplay_play_wav(vxcam::JoinFolder(m_strShutterDir, m_strShutterFile), 1);
-    return 1;
+        request.strShutter = vxcam::JoinFolder(m_strShutterDir, m_strShutterFile);
+    return m_player.SnapshotIn(request);
 }
 
 // ---- file playback ----

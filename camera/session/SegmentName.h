@@ -25,4 +25,15 @@ CString NextFreeTimedPath(const CString& folder, time_t start, const char* forma
 // The same with the file system as judge.
 CString NextFreeTimedPath(const CString& folder, time_t start, const char* format, const char* suffix);
 
+// Makes `folder` when it is missing and the folder it stands in exists: its
+// last name only, never the ones above it. A disk that is not mounted leaves
+// its mount point empty, a folder moved or a link removed leaves nothing:
+// whatever was made in their place would fill another disk (often the
+// root's) where nobody looks. True when the folder is there afterwards (an
+// empty text is the current folder, there).
+bool MakeLastFolder(const CString& folder);
+
+// Makes every missing folder of `path`; true when it is there afterwards.
+bool MakeFolderPath(const CString& path);
+
 }  // namespace vxcam

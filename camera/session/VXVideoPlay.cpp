@@ -2,11 +2,18 @@
 
 #include "camera/session/CameraMessages.h"
 #include "camera/session/CgiReply.h"
+#include "camera/session/SegmentName.h"
 #include "utility/vx_log.h"
 
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
 #include <mutex>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -36,11 +43,19 @@ private:
 
 }  // namespace
 
-VXVideoPlay::VXVideoPlay() = default;
+VXVideoPlay::VXVideoPlay() : m_snapshotLink(std::make_shared<SnapshotLink>())
+{
+    m_snapshotLink->player = this;
+}
 
 VXVideoPlay::~VXVideoPlay()
 {
     vx_log(VX_LOG_TRACE, "VXVideoPlay::~VXVideoPlay");
+    {
+        // A snapshot's thread in its request holds this only for that call.
+        std::lock_guard lock(m_snapshotLink->mutex);
+        m_snapshotLink->player = nullptr;
+    }
     DestroyPlayInstance();
 }
 
@@ -101,6 +116,7 @@ int VXVideoPlay::CreatePlayInstance(int bRecordOnly, int nPreRecLen)
     }
     if (!inst)
         return 0;
+    m_bPictureSource = 0;
     m_inst = inst;
     m_bInstance = 1;
     // Stored before the flag is read, as InterruptFile does the reverse: one
@@ -171,6 +187,7 @@ int VXVideoPlay::StartPlay()
         int64_t length = vxplay_file_get_length(inst);
         if (length > 0)
             m_nFileLength = length;
+        m_bPictureSource = 1;
     }
     m_bPlaying = 1;
     return 1;
@@ -241,26 +258,50 @@ void VXVideoPlay::SetRecordParent(HWND hParent, int nIndex)
     m_nRecordIndex = nIndex;
 }
 
-int VXVideoPlay::StartRecord(const CString& strPath, int bFlag)
+int VXVideoPlay::StartRecordIn(const CString& strFolder, int bFlag)
 {
     vxplay_inst inst = m_inst.load();
     if (!inst)
         return 0;
     if (vxplay_record_status(inst) == 1)
         return 1;
-    // The file is made on the stream's thread: a start never waits for the
-    // disk (one that cannot be made ends the recording as a failed write).
-    // Counted first: its end may come before the request returns.
+    // The file is named and made on the stream's thread: a start never
+    // waits for the disk (a folder or file that cannot be had ends the
+    // recording as a failed write does). Counted first: its end may come
+    // before the request returns.
     ++m_nRecordsOpen;
     m_nRecordError = 0;
-    int rc = vxplay_record_request(inst, strPath, bFlag ? 1 : 0, &VXVideoPlay::OnRecordResult, this);
+    int rc =
+        vxplay_record_request_named(inst, strFolder, static_cast<int64_t>(time(nullptr)),
+                                    &VXVideoPlay::OnNameRecordFile, bFlag ? 1 : 0, &VXVideoPlay::OnRecordResult, this);
     if (rc != 0) {
         m_nRecordError = rc;
         --m_nRecordsOpen;
-        vx_log(VX_LOG_INFO, "record err %d-%s", rc, static_cast<const char*>(strPath));
+        vx_log(VX_LOG_INFO, "record err %d-%s", rc, static_cast<const char*>(strFolder));
         return 0;
     }
     return 1;
+}
+
+int VXVideoPlay::OnNameRecordFile(void* user, const char* folder, int64_t start, int, char* path, int size)
+{
+    auto* self = static_cast<VXVideoPlay*>(user);
+    if (!vxcam::MakeLastFolder(folder))
+        return VXPLAY_ERR_NO_FOLDER;
+    // A name taken meanwhile is asked for again, and this look then finds it.
+    const CString name = vxcam::NextFreeTimedPath(folder, static_cast<time_t>(start), "%Y%m%d%H%M%S", ".mp4");
+    if (name.IsEmpty() || name.GetLength() >= size)
+        return VXPLAY_ERR_IO;
+    std::memcpy(path, static_cast<const char*>(name), size_t(name.GetLength()) + 1);
+    std::lock_guard lock(self->m_lastFileMutex);
+    self->m_strLastFile = name;
+    return VXPLAY_OK;
+}
+
+CString VXVideoPlay::LastRecordFile() const
+{
+    std::lock_guard lock(m_lastFileMutex);
+    return m_strLastFile;
 }
 
 int64_t VXVideoPlay::RecordedPackets() const
@@ -295,6 +336,57 @@ int VXVideoPlay::Snapshot(const CString& strPath)
         // A failed request made no callback (or made it already): the name is free again.
         std::lock_guard lock(g_pendingMutex);
         g_pendingSnapshots.erase(std::string(strPath));
+        return 0;
+    }
+    return 1;
+}
+
+int VXVideoPlay::SnapshotIn(const SnapshotRequest& request)
+{
+    // Refused at once as the player would refuse it: nothing that gives a
+    // picture yet.
+    if (!m_inst.load() || !m_bPictureSource.load())
+        return 0;
+    const time_t at = time(nullptr);
+    try {
+        std::thread([link = m_snapshotLink, request, at] {
+            if (!vxcam::MakeFolderPath(request.strFolder)) {
+                vx_log(VX_LOG_ERROR, "[%s] snapshot folder %s cannot be made",
+                       static_cast<const char*>(request.strCamera), static_cast<const char*>(request.strFolder));
+                return;
+            }
+            // The name is kept as pending from here on, so that a second
+            // snapshot of the same second takes the next one.
+            CString path;
+            for (int attempt = 0; attempt < 8 && path.IsEmpty(); ++attempt) {
+                path = vxcam::NextFreeTimedPath(request.strFolder, at, request.strFormat, ".png", [](const CString& p) {
+                    struct stat st {};
+                    return lstat(p, &st) == 0 || IsSnapshotPending(p);
+                });
+                std::lock_guard lock(g_pendingMutex);
+                if (!path.IsEmpty() && !g_pendingSnapshots.insert(std::string(path)).second)
+                    path.Empty();
+            }
+            if (path.IsEmpty()) {
+                vx_log(VX_LOG_INFO, "snapshot err %d-%s", VXPLAY_ERR_EXISTS,
+                       static_cast<const char*>(request.strFolder));
+                return;
+            }
+            int taken = 0;
+            {
+                std::lock_guard lock(link->mutex);
+                if (link->player)
+                    taken = link->player->Snapshot(path);
+            }
+            if (!taken) {
+                std::lock_guard lock(g_pendingMutex);
+                g_pendingSnapshots.erase(std::string(path));
+            } else if (!request.strShutter.IsEmpty()) {
+                vxplay_play_wav(request.strShutter, 1);
+            }
+        }).detach();
+    } catch (const std::system_error&) {
+        vx_log(VX_LOG_ERROR, "[%s] no thread for a snapshot", static_cast<const char*>(request.strCamera));
         return 0;
     }
     return 1;
@@ -448,8 +540,8 @@ void VXVideoPlay::OnStreamTrack(void* user, const vxstream_track* track)
 {
     auto* self = static_cast<VXVideoPlay*>(user);
     vxplay_inst inst = self->m_inst.load();
-    if (inst)
-        vxplay_init_track(inst, track);
+    if (inst && vxplay_init_track(inst, track) == 0 && track && track->media_type == VXSTREAM_MEDIA_VIDEO)
+        self->m_bPictureSource = 1;
 }
 
 void VXVideoPlay::OnStreamData(void* user, int streamIndex, int mediaType, const uint8_t* data, int size, int64_t pts,

@@ -11,7 +11,9 @@
 // closer thread). The vxnet and vxplay callbacks run on those libraries'
 // threads: they take no lock, read and set only atomics and post messages,
 // because vxplay_destroy_instance and vxnet_close_stream wait for running
-// callbacks. The bitrate thread only tries the lent session lock
+// callbacks. A snapshot's folder and name are looked for on a thread of its
+// own (SnapshotIn), which reaches this object only through m_snapshotLink.
+// The bitrate thread only tries the lent session lock
 // for one vxnet_get_bitrate a second, so joining it never waits on a camera.
 // Locks: the lent session lock (the camera object's) around every vxnet call
 // but the stream's close, which joins the reader and so only reads the
@@ -25,6 +27,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class VXVideoPlay {
 public:
@@ -66,7 +70,14 @@ public:
     // 1 from a start until its stop or its failure: whether a StartRecord
     // now would find a recording running.
     int IsRecordRunning() const;
-    int StartRecord(const CString& strPath, int bFlag);
+    // Records into a file of `strFolder` named by the start's local time
+    // (the next free second), named and its folder made (the last name only,
+    // when the folder above it exists) on the thread that makes the file: a
+    // start never looks at the disk. A folder that cannot be had ends the
+    // recording with VXPLAY_ERR_NO_FOLDER.
+    int StartRecordIn(const CString& strFolder, int bFlag);
+    // The file of the latest recording once it was named (empty before).
+    CString LastRecordFile() const;
     // Ends the running recording and returns at once: 1 when there was one,
     // whose file vxplay then closes on a thread of its own, telling the end
     // (UM_VX_CAMERA_RECORD_STOPPED) once the file is closed; 0 when none ran.
@@ -82,6 +93,17 @@ public:
     int64_t RecordedPackets() const;
     // 1 when the player took the snapshot request.
     int Snapshot(const CString& strPath);
+    // A snapshot whose folder is made (with every folder above it) and whose
+    // name is chosen (strFormat of the local time, ".png") on a thread of its
+    // own, which then asks the player: the caller never looks at the disk. 1
+    // when there is a player to ask; what fails later is logged there.
+    struct SnapshotRequest {
+        CString strFolder;
+        CString strFormat;
+        CString strCamera;   // for the log
+        CString strShutter;  // a sound played once it is taken; empty for none
+    };
+    int SnapshotIn(const SnapshotRequest& request);
     void ShowBitrate(int bShow);
     int SetTransform(int nTransform);
     int SetAspect(float fAspect);
@@ -112,6 +134,7 @@ private:
     static void OnDecode(void* user, int a, int b);
     static void OnEvent(void* user, int code, int64_t value);
     static void OnRecordResult(void* user, int result, const char* path);
+    static int OnNameRecordFile(void* user, const char* folder, int64_t start, int attempt, char* path, int size);
     static void OnSnapshotResult(void* user, int result, const char* path);
     static DWORD WINAPI BitrateThread(LPVOID param);
     void BitrateLoop();
@@ -142,4 +165,18 @@ private:
     std::atomic<int64_t> m_nFileLength{0};
     std::atomic<int> m_bPictureTold{0};  // the first picture was reported since the start
     std::atomic<int> m_bFileInterrupt{0};
+    // The instance has something to take a snapshot of: the stream described
+    // a video track, or a file plays.
+    std::atomic<int> m_bPictureSource{0};
+    // What a snapshot's thread needs of this object: the object itself
+    // while it lives. The destructor clears it under the mutex, so the
+    // thread, which may still wait for a slow disk, never reaches a player
+    // that is gone and never holds its destruction.
+    struct SnapshotLink {
+        std::mutex mutex;
+        VXVideoPlay* player = nullptr;
+    };
+    std::shared_ptr<SnapshotLink> m_snapshotLink;
+    mutable std::mutex m_lastFileMutex;  // a leaf: guards m_strLastFile, for a copy only
+    CString m_strLastFile;
 };

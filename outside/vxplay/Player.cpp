@@ -348,7 +348,31 @@ int Player::openJob(RecordJob& job, bool withAudio)
     if (job.rec)
         return VXPLAY_OK;
     int result = VXPLAY_OK;
-    job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+    if (!job.name) {
+        job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+    } else {
+        // The host names the file here, on the thread that makes it: a name
+        // taken by another file between its look and this creation is asked
+        // for again.
+        constexpr int kNameAttempts = 8;
+        for (int attempt = 0; attempt < kNameAttempts && !job.rec; ++attempt) {
+            std::vector<char> path(4096, '\0');
+            result = job.name(job.user, job.folder.c_str(), job.start, attempt, path.data(), int(path.size()));
+            path.back() = '\0';
+            if (result == VXPLAY_OK && !path[0])
+                result = VXPLAY_ERR_ARG;
+            if (result != VXPLAY_OK) {
+                // The host said why (a folder it may not make): its end names
+                // the folder, and the host logs it as it sees fit.
+                job.path = job.folder;
+                return result;
+            }
+            job.path = path.data();
+            job.rec = Mp4Recorder::start(job.path, withAudio, &result);
+            if (result != VXPLAY_ERR_EXISTS)
+                break;
+        }
+    }
     if (!job.rec)
         vx_log(VX_LOG_ERROR, "vxplay record start %s: %s", job.path.c_str(),
                result == VXPLAY_ERR_EXISTS ? "the file exists" : "cannot create the file");
@@ -477,14 +501,33 @@ std::optional<Player::RecordJob> Player::takeStart()
 
 int Player::recordStart(const std::string& path, int flag, vxplay_result_func func, void* user, bool openNow)
 {
-    if (m_closing)
-        return VXPLAY_ERR_STATE;
     if (path.empty())
         return VXPLAY_ERR_ARG;
     RecordJob job;
     job.path = path;
     job.func = func;
     job.user = user;
+    return startJob(std::move(job), flag, openNow);
+}
+
+int Player::recordStartNamed(const std::string& folder, int64_t start, vxplay_name_func name, int flag,
+                             vxplay_result_func func, void* user)
+{
+    if (!name)
+        return VXPLAY_ERR_ARG;
+    RecordJob job;
+    job.folder = folder;
+    job.start = start;
+    job.name = name;
+    job.func = func;
+    job.user = user;
+    return startJob(std::move(job), flag, false);
+}
+
+int Player::startJob(RecordJob job, int flag, bool openNow)
+{
+    if (m_closing)
+        return VXPLAY_ERR_STATE;
     std::unique_lock<std::mutex> write;
     if (openNow) {
         // The file is made under the write lock only, as the reader thread
@@ -505,6 +548,7 @@ int Player::recordStart(const std::string& path, int flag, vxplay_result_func fu
             job.rec->stop();
         return VXPLAY_ERR_STATE;
     }
+    const std::string where = job.name ? job.folder : job.path;
     job.withHistory = flag != 0;
     job.fromMark = flag != 0 && m_haveContinueMark;
     job.mark = m_continueMark;
@@ -512,7 +556,7 @@ int Player::recordStart(const std::string& path, int flag, vxplay_result_func fu
     m_start = std::move(job);
     m_recOn = true;
     ++m_recordsOpen;
-    vx_log(VX_LOG_INFO, "vxplay record start %s", path.c_str());
+    vx_log(VX_LOG_INFO, "vxplay record start %s", where.c_str());
     return VXPLAY_OK;
 }
 
@@ -565,7 +609,9 @@ int Player::recordStop(bool wait)
         --m_recordsOpen;
         return result;
     }
-    if (!job->rec && job->error == VXPLAY_OK)
+    // A file named by its host is named and made by the closer, so the
+    // stop never waits for the disk; a fixed name is taken here.
+    if (!job->rec && !job->name && job->error == VXPLAY_OK)
         job->error = openJob(*job, m_sound);
     handOver(std::move(*job));
     return VXPLAY_OK;

@@ -21,7 +21,8 @@
 // reader thread hands the stopped recording to the closer once that packet
 // is done. m_recMutex is held only for moments, so a call that starts or
 // stops a recording or asks about it never waits for the disk. No callback
-// is made while any of them is held.
+// is made while any of them is held, but a host's namer of a recording's
+// file, which runs under m_writeMutex where the file is made.
 
 #include "outside/vxplay/CallbackGate.h"
 #include "outside/vxplay/FilePlayer.h"
@@ -87,6 +88,11 @@ public:
     // stop does, when none came), and a file that cannot be made ends the
     // recording through func.
     int recordStart(const std::string& path, int flag, vxplay_result_func func, void* user, bool openNow);
+    // recordStart (not openNow) whose file is named by `name` where it is
+    // made (the reader thread, or the closer when a stop came first), under
+    // the write lock: the one callback made while a lock of ours is held.
+    int recordStartNamed(const std::string& folder, int64_t start, vxplay_name_func name, int flag,
+                         vxplay_result_func func, void* user);
     int recordStatus() const { return m_recOn.load() ? 1 : 0; }
     // Recordings whose file is not closed yet: the running one and those
     // ended whose close has not reported its end.
@@ -136,6 +142,11 @@ private:
     struct RecordJob {
         std::unique_ptr<Mp4Recorder> rec;
         std::string path;
+        // A file the host names where it is made: its folder and start as the
+        // request gave them, and the host's namer (null for a fixed path).
+        std::string folder;
+        int64_t start = 0;
+        vxplay_name_func name = nullptr;
         std::vector<StreamPacketPtr> pending;
         vxplay_result_func func = nullptr;
         void* user = nullptr;
@@ -152,6 +163,8 @@ private:
     // the ring into its pending packets (under m_recMutex, before the ring
     // takes a newer packet).
     std::optional<RecordJob> takeStart();
+    // Hands a start over (both forms of recordStart).
+    int startJob(RecordJob job, int flag, bool openNow);
     // Makes the job's file unless it has one; VXPLAY_OK or why not.
     static int openJob(RecordJob& job, bool withAudio);
     // Writes the pre-record packets a start left (no lock of its own).

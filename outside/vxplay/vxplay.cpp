@@ -254,6 +254,15 @@ int vxplay_record_request(vxplay_inst inst, const char* path, int flag, vxplay_r
                       [&](Player& p) { return p.recordStart(path, flag, func, user, false); });
 }
 
+int vxplay_record_request_named(vxplay_inst inst, const char* folder, int64_t start, vxplay_name_func name, int flag,
+                                vxplay_result_func func, void* user)
+{
+    if (!folder || !name)
+        return VXPLAY_ERR_ARG;
+    return withPlayer("vxplay_record_request_named", inst,
+                      [&](Player& p) { return p.recordStartNamed(folder, start, name, flag, func, user); });
+}
+
 int vxplay_record_status(vxplay_inst inst)
 {
     return guarded("vxplay_record_status", 0, [&]() -> int {

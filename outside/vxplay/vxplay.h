@@ -39,6 +39,7 @@ enum {
     VXPLAY_ERR_NO_PICTURE = -8,  // the stream ended before a picture or key frame came
     VXPLAY_ERR_NO_SPACE = -9,    // the file's disk is full (or its quota spent)
     VXPLAY_ERR_GONE = -10,       // the recording's file was deleted while it was written
+    VXPLAY_ERR_NO_FOLDER = -11,  // the file's folder is missing and may not be made where it stood
 };
 
 // Event codes of the event callback; value is 0 unless said.
@@ -71,6 +72,15 @@ typedef void (*vxplay_event_func)(void* user, int code, int64_t value);
 // record and snapshot: result 0 = success, else a VXPLAY_ERR_ value; path is
 // the file's path, valid only during the call.
 typedef void (*vxplay_result_func)(void* user, int result, const char* path);
+// name: chooses the path of a recording's file (vxplay_record_request_named)
+// on the thread that makes the file, just before it is made: writes it,
+// NUL-terminated, into path (size bytes) and answers 0, or answers a
+// VXPLAY_ERR_ value that ends the recording through its result func with
+// that value (and `folder` as its path). folder and start are what the
+// request gave; attempt counts the names asked for this file (0 first): a
+// file that exists by the time it is made is asked for again. It runs under
+// the instance's write lock: it may not call the library on that instance.
+typedef int (*vxplay_name_func)(void* user, const char* folder, int64_t start, int attempt, char* path, int size);
 // talk: one encoded block; time is ms since the talk started (the first
 // block's start is 0). The result is not used.
 typedef int(VXPLAY_STDCALL* vxplay_talk_send_func)(const uint8_t* block, int length, int64_t time, void* user);
@@ -132,6 +142,13 @@ int vxplay_record_start(vxplay_inst inst, const char* path, int flag, vxplay_res
 // file that cannot be made (it exists, its folder is gone, the disk is full)
 // ends the recording through func with that error, as a failed write does.
 int vxplay_record_request(vxplay_inst inst, const char* path, int flag, vxplay_result_func func, void* user);
+// vxplay_record_request whose file is named by name (with user) on the
+// thread that makes it, so that neither the folder nor the name costs the
+// caller a look at the disk: the reader thread before its next packet, or
+// the closer thread when a stop came first. folder and start are copied and
+// handed to name.
+int vxplay_record_request_named(vxplay_inst inst, const char* folder, int64_t start, vxplay_name_func name, int flag,
+                                vxplay_result_func func, void* user);
 // 1 from a start until its stop or until its file failed, else 0.
 int vxplay_record_status(vxplay_inst inst);
 // Writes what is left, closes the file (the last fragment, the index, the

@@ -4,7 +4,9 @@
 #include "platform/kernel/command_line.h"
 #include "platform/kernel/errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -149,6 +151,39 @@ std::vector<std::string> SplitExec(const std::string& exec)
     return args;
 }
 
+// A text a desktop entry value can hold: no control character but tab,
+// newline and carriage return (each has an escape), and valid UTF-8, the
+// file's encoding.
+bool CarriesText(const std::string& a)
+{
+    size_t i = 0;
+    while (i < a.size()) {
+        const auto c = static_cast<unsigned char>(a[i]);
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
+                return false;
+            ++i;
+            continue;
+        }
+        // One UTF-8 sequence: its length from the lead byte, no overlong
+        // form, no surrogate, nothing above U+10FFFF.
+        const size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        if (n == 0 || c > 0xF4 || i + n > a.size())
+            return false;
+        uint32_t cp = c & (0xFFu >> (n + 1));
+        for (size_t k = 1; k < n; ++k) {
+            const auto t = static_cast<unsigned char>(a[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string ConfigHome()
@@ -172,10 +207,12 @@ std::vector<std::string> SplitRunCommand(const std::string& command)
         return args;
     size_t rest;
     if (s[0] == '"') {
-        size_t close = s.find('"', 1);
-        args.push_back(s.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-        rest = close == std::string::npos ? s.size() : close + 1;
-    } else if (access(s.c_str(), F_OK) == 0) {
+        // A quoted path by the rules of the arguments: a quote inside it
+        // stands escaped, as JoinArguments writes it.
+        SplitArguments(s, 0, args);
+        return args;
+    }
+    if (access(s.c_str(), F_OK) == 0) {
         args.push_back(s);
         rest = s.size();
     } else {
@@ -189,6 +226,13 @@ std::vector<std::string> SplitRunCommand(const std::string& command)
     return args;
 }
 
+bool DesktopCarries(const std::vector<std::string>& args)
+{
+    if (args.empty() || args[0].find('=') != std::string::npos)
+        return false;
+    return std::all_of(args.begin(), args.end(), CarriesText);
+}
+
 std::string DesktopExecLine(const std::vector<std::string>& args)
 {
     static const char reserved[] = " \t\n\"'\\><~|&;$*?#()`";
@@ -196,7 +240,14 @@ std::string DesktopExecLine(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (!out.empty())
             out += ' ';
-        bool quote = a.empty() || a.find_first_of(reserved) != std::string::npos;
+        // Quoting is always allowed: anything beyond printable ASCII (a
+        // carriage return, a letter of another script) goes in quotes too,
+        // so no launcher splits or trims at it.
+        bool quote =
+            a.empty() || a.find_first_of(reserved) != std::string::npos || std::any_of(a.begin(), a.end(), [](char c) {
+                const auto u = static_cast<unsigned char>(c);
+                return u < 0x20 || u >= 0x7F;
+            });
         if (quote)
             out += '"';
         for (char c : a) {
@@ -261,6 +312,8 @@ long WriteAutostart(const std::string& name, const std::string& command)
     std::vector<std::string> args = SplitRunCommand(command);
     if (name.empty() || args.empty() || args[0].empty())
         return ERROR_INVALID_PARAMETER;
+    if (!DesktopCarries(args) || !CarriesText(name))
+        return ERROR_INVALID_DATA;
     std::string folder = AutostartFolder();
     if (folder.empty() || MakeFolders(folder) != 0)
         return ERROR_CANTWRITE;

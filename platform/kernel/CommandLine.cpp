@@ -8,7 +8,9 @@ std::string JoinArguments(const std::vector<std::string>& args)
     for (const std::string& a : args) {
         if (!out.empty())
             out += ' ';
-        if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) {
+        // Every character the line is split at stays inside quotes: a
+        // folder name may hold a newline as well as a blank.
+        if (!a.empty() && a.find_first_of(" \t\n\r\v\f\"") == std::string::npos) {
             out += a;
             continue;
         }

@@ -9,7 +9,8 @@
 namespace vxk {
 
 // The words joined by spaces, each in double quotes when it is empty or holds
-// a space, a tab or a quote; a quote is escaped with a backslash, and
+// white space (blank, tab, newline, carriage return, vertical tab, form
+// feed) or a quote; a quote is escaped with a backslash, and
 // backslashes are doubled only before a quote (the rules such a line is split
 // back by).
 std::string JoinArguments(const std::vector<std::string>& args);

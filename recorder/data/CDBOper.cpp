@@ -216,7 +216,16 @@ void CDBOper::SettleRecordFolder(STCameraInfoKst& info)
     const std::string program = m_strProgramPath.GetString();
     std::string folder = record_folder::Resolved(info.REC_PATH, program);
     bool usable = !folder.empty();
-    if (usable && !PathIsDirectoryA(folder.c_str())) {
+    const bool programGone = usable && !program.empty() && folder.compare(0, program.size(), program) == 0
+                             && !PathIsDirectoryA(program.c_str());
+    if (programGone && !PathIsDirectoryA(folder.c_str())) {
+        // The program folder itself is gone (moved while the program runs):
+        // made again, its folders would start a second program folder in the
+        // old place. Kept as it is: the recording thread follows the move,
+        // or says that it cannot.
+        vx_log(3, "CDBOper::LoadSchedule camera %d: the program folder %s is gone; %s is not made again there",
+               info.CAMERAID, program.c_str(), folder.c_str());
+    } else if (usable && !PathIsDirectoryA(folder.c_str())) {
         std::string withSlash = folder;
         if (withSlash.back() != '/')
             withSlash += '/';

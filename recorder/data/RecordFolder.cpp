@@ -81,4 +81,25 @@ std::string MovedInto(const std::string& folder, const std::string& programDir)
     return std::string();
 }
 
+std::string Followed(const std::string& folder, const std::string& startedDir, const std::string& nowDir)
+{
+    const std::string started = WithSlash(startedDir);
+    const std::string now = WithSlash(nowDir);
+    if (started.size() < 2 || now.size() < 2 || started == now || folder.compare(0, started.size(), started) != 0)
+        return folder;
+    return now + folder.substr(started.size());
+}
+
+bool CanBeHad(const std::string& folder)
+{
+    std::string p = folder;
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (p.empty() || IsFolder(p))
+        return true;
+    const size_t slash = p.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : p.substr(0, slash);
+    return IsFolder(parent);
+}
+
 }  // namespace record_folder

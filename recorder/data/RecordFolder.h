@@ -28,4 +28,13 @@ std::string Resolved(const std::string& stored, const std::string& programDir);
 // when no tail fits.
 std::string MovedInto(const std::string& folder, const std::string& programDir);
 
+// `folder` after the program folder moved from `startedDir` to `nowDir`
+// while the program runs: the same place inside the new one when it lay
+// inside the old one, else unchanged (also when nowDir is empty or the same).
+std::string Followed(const std::string& folder, const std::string& startedDir, const std::string& nowDir);
+
+// Whether a segment may go into `folder` now: it is there, or only its last
+// name is missing (which the writer makes). Looks at the disk.
+bool CanBeHad(const std::string& folder);
+
 }  // namespace record_folder

@@ -162,7 +162,10 @@ BOOL CRecScheduleDlg::OnInitDialog()
     m_stcFreeSpace.m_strFontName = g.m_txtFreeSpace.strFontName;
     m_stcFreeSpace.m_nFontHeight = g.m_txtFreeSpace.nFontSize;
     m_stcFreeSpace.m_bBold = TRUE;
-    m_stcFreeSpace.m_nFormat = DT_RIGHT;
+    // On the line of its caption in the background picture, whatever the
+    // font's height: centred from top to bottom in its rectangle, as the
+    // caption is in its own.
+    m_stcFreeSpace.m_nFormat = DT_RIGHT | DT_VCENTER | DT_SINGLELINE;
     Place(m_stcFreeSpace, g.m_txtFreeSpace.rect);
     m_btnContinuous.EnableWindow(FALSE);
 
@@ -228,6 +231,14 @@ BOOL CRecScheduleDlg::CheckFolder()
 {
     if (!UpdateData(TRUE))
         return FALSE;
+    // Blanks typed before or after the folder are no part of it; the field
+    // shows what is taken.
+    CString trimmed = m_strPath;
+    trimmed.Trim();
+    if (trimmed != m_strPath) {
+        m_strPath = trimmed;
+        m_edtPath.SetWindowText(m_strPath);
+    }
     UINT error = schedule_grid::CheckRecordFolder(m_strPath);
     if (!error)
         return TRUE;

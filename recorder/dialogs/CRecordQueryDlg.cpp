@@ -4,6 +4,9 @@
 #include "recorder/program/CGlobalInfo.h"
 #include "resources/VXKSTRes/resource.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 enum {
@@ -65,7 +68,7 @@ void CRecordQueryDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRecordQueryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP);
     // A first column cannot be centred: a throw-away one takes its place
     // until the real ones stand.
     m_list.InsertColumn(0, "dummy", LVCFMT_LEFT, 10);
@@ -80,14 +83,14 @@ BOOL CRecordQueryDlg::OnInitDialog()
                    {IDS_QUERY_COL_PATH, LVCFMT_LEFT, 300}};
     // The widths above are the least a column gets: each grows to what its
     // header and a typical value need in the list's font.
-    const std::vector<CString> typical[] = {
-        {"9999"}, {"20240105120000.mp4"}, {"2024-01-05 12:00:00"}, {"488.2MB"}, {}};
+    const std::vector<CString> typical[] = {{"9999"}, {"20240105120000.mp4"}, {"2024-01-05 12:00:00"}, {"488.2MB"}, {}};
     for (int i = 0; i < 5; ++i) {
         const CString heading = Text(columns[i].heading);
         m_list.InsertColumn(i + 1, heading, columns[i].format,
                             FitColumnWidth(m_list, columns[i].width, heading, typical[i]));
     }
     m_list.DeleteColumn(0);
+    FitPathColumn();
 
     m_cmbCamera.ResetContent();
     m_arrPlans.RemoveAll();
@@ -175,6 +178,34 @@ void CRecordQueryDlg::FillList(const CArray<STRecordFileKst>& results)
         m_list.SetItemText(row, 3, r.strSize);
         m_list.SetItemText(row, 4, r.strFilePath);
     }
+    FitPathColumn();
     m_list.SetRedraw(TRUE);
     m_list.Invalidate();
+}
+
+void CRecordQueryDlg::FitPathColumn()
+{
+    constexpr int kPath = 4;
+    // A month of segments is tens of thousands of rows: only the longest
+    // paths by their length in bytes are measured (those of one folder
+    // differ in a few digits), not every one.
+    std::vector<CString> paths;
+    int longest = 0;
+    for (int row = 0; row < m_list.GetItemCount(); ++row)
+        longest = std::max(longest, m_list.GetItemText(row, kPath).GetLength());
+    for (int row = 0; row < m_list.GetItemCount() && paths.size() < 32; ++row) {
+        CString path = m_list.GetItemText(row, kPath);
+        if (path.GetLength() + 2 >= longest)
+            paths.push_back(path);
+    }
+    CRect client;
+    m_list.GetClientRect(&client);
+    int others = 0;
+    for (int column = 0; column < kPath; ++column)
+        others += m_list.GetColumnWidth(column);
+    // The last column reaches the list's right edge (room kept for a
+    // vertical scroll bar), and beyond it when a path is longer: the list
+    // scrolls to it rather than cutting it.
+    const int room = client.Width() - others - GetSystemMetrics(SM_CXVSCROLL);
+    m_list.SetColumnWidth(kPath, std::max(room, FitColumnWidth(m_list, 0, Text(IDS_QUERY_COL_PATH), paths)));
 }

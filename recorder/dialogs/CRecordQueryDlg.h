@@ -24,6 +24,10 @@ public:
     explicit CRecordQueryDlg(CWnd* pParent = nullptr);
 
     BOOL OnInitDialog() override;
+    // The keys of a row of the list: Return opens the selected recording,
+    // Delete deletes it (after asking), Shift+F10 and the menu key open its
+    // menu, Ctrl+C and Ctrl+X copy and cut it.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The block placed on the clipboard for a cut or copy of `path`: a
     // file-drop list of UTF-16 names.
@@ -60,6 +64,13 @@ private:
     bool RunSearch();
     void FillList(const CArray<STRecordFileKst>& results);
     CString ClickedPath() const;
+    // The row menu of a row at a point of the screen.
+    void ShowRowMenu(int row, CPoint screen);
+    // A key on the list; true when it was a row's key and was acted on.
+    bool RowKey(UINT vk);
+    // The path column takes the list's width beside the others, and more
+    // when a path needs it.
+    void FitPathColumn();
     void PlaceOnClipboard(DWORD effect);
     // Opens a file (or a folder) with the desktop's opener; a failure to
     // start it, or its failing exit status later, shows a box that names

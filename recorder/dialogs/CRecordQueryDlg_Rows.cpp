@@ -54,7 +54,15 @@ void CRecordQueryDlg::OnListRClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     *pResult = 0;
     auto* item = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
-    m_nClickedRow = item->iItem;
+    // The click's own point: the cursor may have moved since.
+    CPoint at = item->ptAction;
+    m_list.ClientToScreen(&at);
+    ShowRowMenu(item->iItem, at);
+}
+
+void CRecordQueryDlg::ShowRowMenu(int row, CPoint screen)
+{
+    m_nClickedRow = row;
     if (m_nClickedRow < 0)
         return;
     CMenu menu;
@@ -63,10 +71,48 @@ void CRecordQueryDlg::OnListRClick(NMHDR* pNMHDR, LRESULT* pResult)
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup)
         return;
-    // The click's own point: the cursor may have moved since.
-    CPoint at = item->ptAction;
-    m_list.ClientToScreen(&at);
-    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, screen.x, screen.y, this);
+}
+
+BOOL CRecordQueryDlg::PreTranslateMessage(MSG* pMsg)
+{
+    // Before the dialog's own keys: Return would press the default button
+    // (a new search) instead of opening the row.
+    if (pMsg->message == WM_KEYDOWN && pMsg->hwnd == m_list.GetSafeHwnd() && RowKey(static_cast<UINT>(pMsg->wParam)))
+        return TRUE;
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+bool CRecordQueryDlg::RowKey(UINT vk)
+{
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool menuKey = vk == VK_APPS || (vk == VK_F10 && shift && !control);
+    const bool open = vk == VK_RETURN && !shift && !control;
+    const bool remove = vk == VK_DELETE && !shift && !control;
+    const bool copy = control && !shift && (vk == 'C' || vk == 'X');
+    if (!menuKey && !open && !remove && !copy)
+        return false;
+    // The row the keys act on is the one selected (and focused).
+    const int row = m_list.GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return false;
+    m_nClickedRow = row;
+    if (open) {
+        OnOpen();
+    } else if (remove) {
+        OnDelete();
+    } else if (copy) {
+        PlaceOnClipboard(vk == 'X' ? DROPEFFECT_MOVE : DROPEFFECT_COPY);
+    } else {
+        // The menu stands at the row, as a right click there would open it.
+        CRect cell;
+        m_list.GetSubItemRect(row, 1, LVIR_BOUNDS, cell);
+        CPoint at(cell.left + 8, cell.bottom);
+        m_list.ClientToScreen(&at);
+        ShowRowMenu(row, at);
+    }
+    return true;
 }
 
 CString CRecordQueryDlg::ClickedPath() const
@@ -111,6 +157,8 @@ void CRecordQueryDlg::OpenWithDesktop(const CString& target, bool folder)
             reason = folder ? IDS_OPEN_FOLDER_MISSING : IDS_OPEN_MISSING;
         else if (result == SE_ERR_ACCESSDENIED)
             reason = IDS_OPEN_REFUSED;
+        else if (result == SE_ERR_DLLNOTFOUND)
+            reason = IDS_OPEN_NO_OPENER;
         ShowOpenFailure(target, folder, reason);
         return;
     }

@@ -113,11 +113,11 @@ void CSysParamDlg::OnOK()
     ini.WriteProfileInt("SysParam", "MinHide", m_bMinHide ? 1 : 0);
     ini.WriteProfileInt("SysParam", "AutoRun", m_bAutoRun ? 1 : 0);
     info.LoadSysParam();
-    SetRunAtLogon(info.m_nAutoRun != 0, ProgramFolderOf(info.m_iniConfig.GetPathName()));
+    SetRunAtLogon(info.m_nAutoRun != 0, ProgramFolderOf(info.m_iniConfig.GetPathName()), this);
     EndDialog(IDOK);
 }
 
-bool CSysParamDlg::SetRunAtLogon(bool on, const CString& programDir)
+bool CSysParamDlg::SetRunAtLogon(bool on, const CString& programDir, CWnd* owner)
 {
     // The executable itself, not its name under the program folder: the
     // folder may be redirected away from the executable (or be the per-user
@@ -145,6 +145,21 @@ bool CSysParamDlg::SetRunAtLogon(bool on, const CString& programDir)
             rc = ERROR_SUCCESS;
     }
     RegCloseKey(key);
+    if (rc == ERROR_INVALID_DATA) {
+        // A path no desktop entry can hold (a control character, bytes that
+        // are no UTF-8): an entry that starts nothing would be worse than
+        // none, and the person must learn why the tick does nothing.
+        vx_log(2, "CSysParamDlg::SetRunAtLogon: the autostart entry cannot hold the command line of %s", name.c_str());
+        CString text, caption;
+        text.LoadString(IDS_AUTORUN_UNCARRIABLE);
+        caption.LoadString(IDS_ERROR_CAPTION);
+        const CString words = text + "\n" + CString(command.c_str());
+        if (owner)
+            owner->MessageBox(words, caption, MB_ICONERROR);
+        else
+            ::MessageBoxA(nullptr, words, caption, MB_ICONERROR);
+        return false;
+    }
     if (rc != ERROR_SUCCESS) {
         vx_log(2, "CSysParamDlg::SetRunAtLogon %s %s failed (%ld)", on ? "set" : "delete", name.c_str(),
                static_cast<long>(rc));

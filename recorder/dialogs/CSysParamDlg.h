@@ -19,8 +19,9 @@ public:
 
     // Sets or removes the run-at-logon entry of the running program, which
     // starts its executable on the given program folder; false (logged) when
-    // the entry could not be changed.
-    static bool SetRunAtLogon(bool on, const CString& programDir);
+    // the entry could not be changed. A command line that no autostart entry
+    // can carry is refused with a box over `owner` that says why.
+    static bool SetRunAtLogon(bool on, const CString& programDir, CWnd* owner = nullptr);
 
     int m_nRecordType = 1;
     UINT m_nFreeSpace = 500;    // megabytes

@@ -1,10 +1,13 @@
 #include "recorder/dialogs/ScheduleGrid.h"
 
+#include "resources/VXKSTRes/resource.h"
+
 #include "recorder/logic/RecordLogic.h"
 #include "recorder/window/CMainDlg.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace schedule_grid {
 
@@ -99,6 +102,19 @@ UINT CheckRecordFolder(const CString& path)
         return 89;
     if (PathIsDirectoryA(path))
         return 0;
+    // A name that begins or ends with a blank is a slip of the keyboard
+    // when it is yet to be made (one that is there already is taken).
+    const std::string text = path.GetString();
+    for (size_t begin = 1; begin < text.size();) {
+        size_t end = text.find('/', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string name = text.substr(begin, end - begin);
+        if (!name.empty() && (name.front() == ' ' || name.back() == ' ')
+            && !PathIsDirectoryA(text.substr(0, end).c_str()))
+            return IDS_FOLDER_BLANK_END;
+        begin = end + 1;
+    }
     // The text is the folder, with its final '/' or without: the creation
     // makes folders up to the last '/' only.
     CString folder = path;

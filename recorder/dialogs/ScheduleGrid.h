@@ -41,7 +41,8 @@ COLORREF ModeColour(PaintMode mode);
 
 // The record folder's text against the 260-byte field: 0 when the folder
 // is there or could be made, else the message id (90 empty; 89 relative,
-// too long, or not a folder and not to be made). Creates the missing
+// too long, or not a folder and not to be made; IDS_FOLDER_BLANK_END a
+// folder to be made whose name begins or ends with a blank). Creates the missing
 // folders, the last one too whether the text ends in '/' or not.
 UINT CheckRecordFolder(const CString& path);
 // The free space text of a record folder: "0B" for an empty or relative

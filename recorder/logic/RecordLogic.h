@@ -29,6 +29,7 @@ enum RecordStatus {
     kStatusNotRecordable = 33,  // the stream gives nothing a file can hold
     // 34 is the refused login (Records.h).
     kStatusFileDeleted = 35,  // recording anew: the segment's file was deleted under it
+    kStatusNoPicture = 36,    // the stream stopped giving pictures; reconnecting
 };
 
 // The grid row of a C weekday (tm_wday, Sunday 0): Monday is row 0.

@@ -118,15 +118,14 @@ void CGlobalInfo::SettleMoviePath(const CString& appPath, const CString& typed)
         configured = appPath + configured;
     }
     if (!configured.IsEmpty()) {
-        // A path without a final '/' names its last folder as a file for
-        // the creation, so a missing last folder is not made: the program's
-        // own folder is taken then, as before.
+        // The folder as typed, with its final '/' or without, as the
+        // schedule dialog takes a camera's folder.
+        if (configured.Right(1) != "/")
+            configured += "/";
         if (!PathIsDirectoryA(configured))
             MakeSureDirectoryPathExists(configured);
         if (PathIsDirectoryA(configured)) {
             m_strMoviePath = configured;
-            if (m_strMoviePath.Right(1) != "/")
-                m_strMoviePath += "/";
             return;
         }
         vx_log(3, "CGlobalInfo::LoadConfig moviepath %s is no folder, using the program's", configured.GetString());

@@ -164,6 +164,11 @@ private:
     void ExitUnasked(const char* why);
     void SetUpButton(CMyBitmapButton& button, const struct STSkinElement& skin, UINT tipId);
     void WriteRowColumns(int row, const STIPCfgKst& slot);
+    // Gives the name column what the others leave of the list's width.
+    void FitNameColumn();
+    // Column 0 of a row: the status text (kept for its tooltip) and picture.
+    void ShowStatus(int row, UINT text, int image);
+    void OnListGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     void LeaveTray();
     bool AnyCameraRunning();
     void StartServiceThreads();
@@ -206,6 +211,10 @@ private:
     DWORD m_dwLoadRetryMs = 0;  // the pause before the next try to load the list
     int m_nSelItem = -1;
     CImageList m_imgList;
+    static constexpr int kNameColumn = 3;
+    int m_nWidestName = 0;                  // the width the longest name would need
+    int m_nNameHeading = 0;                 // the least the name column gets
+    UINT m_arrStatusText[MAX_CAMERA] = {};  // the status text each slot's row shows
     std::atomic<BOOL> m_bExit{FALSE};
     STIPCfgKst m_arrSlot[MAX_CAMERA];
     CRITICAL_SECTION m_csRecordMsg;

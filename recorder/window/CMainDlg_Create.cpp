@@ -172,8 +172,10 @@ void CMainDlg::InitControls()
 
     const RECT& list = g.m_rcCameraList;
     m_listCamera.MoveWindow(list.left, list.top, list.right - list.left, list.bottom - list.top, TRUE);
+    // A cell the list cuts shows its whole text as its tooltip, and the
+    // status column tells why a camera is in its state.
     m_listCamera.SetExtendedStyle(m_listCamera.GetExtendedStyle() | LVS_EX_SUBITEMIMAGES | LVS_EX_FULLROWSELECT
-                                  | LVS_EX_DOUBLEBUFFER);
+                                  | LVS_EX_DOUBLEBUFFER | LVS_EX_LABELTIP | LVS_EX_INFOTIP);
     const struct {
         UINT heading;
         int format;
@@ -181,11 +183,11 @@ void CMainDlg::InitControls()
     } columns[camera_columns::kColumnCount] = {
         {IDS_COL_STATUS, LVCFMT_LEFT | LVCFMT_IMAGE, 160},
         {IDS_COL_NUMBER, LVCFMT_CENTER, 30},
-        {IDS_COL_HOST, LVCFMT_LEFT, 90},
-        {IDS_COL_NAME, LVCFMT_LEFT, 90},
-        {IDS_COL_TYPE, LVCFMT_LEFT, 110},
-        {IDS_COL_CHANNEL, LVCFMT_LEFT, 60},
-        {IDS_COL_STREAM, LVCFMT_LEFT, 100},
+        {IDS_COL_HOST, LVCFMT_LEFT, 0},
+        {IDS_COL_NAME, LVCFMT_LEFT, 0},
+        {IDS_COL_TYPE, LVCFMT_LEFT, 0},
+        {IDS_COL_CHANNEL, LVCFMT_LEFT, 0},
+        {IDS_COL_STREAM, LVCFMT_LEFT, 0},
         {IDS_COL_FREE_SPACE, LVCFMT_RIGHT, 70},
     };
     auto text = [](UINT id) {
@@ -193,10 +195,11 @@ void CMainDlg::InitControls()
         s.LoadString(id);
         return s;
     };
-    // Typical values of each column, so that the widths above, the least a
-    // column gets, grow to what the font in use needs.
+    // The values a column must show whole whatever its rows hold, so that
+    // the widths above, the least a column gets, grow to what the font in
+    // use needs; the other columns grow with their rows (WriteRowColumns).
     const std::vector<CString> typical[camera_columns::kColumnCount] = {
-        // Every status: the one a person most needs to read is often the longest.
+        // Every status: each may come to any row while it runs.
         [&] {
             std::vector<CString> all;
             for (UINT id : StatusTexts())
@@ -204,11 +207,11 @@ void CMainDlg::InitControls()
             return all;
         }(),
         {"300"},
-        {"192.168.100.200"},
         {},
-        {text(IDS_TYPE_0), text(IDS_TYPE_2), text(IDS_TYPE_3)},
-        {text(IDS_COL_CHANNEL) + "4"},
-        {text(IDS_STREAM_MAIN), text(IDS_STREAM_SUB), text(IDS_STREAM_THIRD)},
+        {},
+        {},
+        {},
+        {},
         {"999.9GB"},
     };
     for (int i = 0; i < camera_columns::kColumnCount; ++i) {
@@ -219,6 +222,8 @@ void CMainDlg::InitControls()
         m_listCamera.SetColumnWidth(i, FitColumnWidth(m_listCamera, columns[i].width - picture, heading, typical[i])
                                            + picture);
     }
+    m_nNameHeading = m_listCamera.GetColumnWidth(kNameColumn);
+    m_nWidestName = 0;
     std::vector<int> order = camera_columns::RotatedOrder();
     m_listCamera.SetColumnOrderArray(static_cast<int>(order.size()), order.data());
 

@@ -15,7 +15,9 @@
 #include "recorder/window/CMainDlg.h"
 
 #include "camera/session/CWebWatchNB.h"
+#include "recorder/data/RecordFolder.h"
 #include "recorder/logic/RecordLogic.h"
+#include "recorder/program/AppPath.h"
 #include "recorder/program/CGlobalInfo.h"
 #include "utility/vx_log.h"
 
@@ -73,18 +75,33 @@ enum class Next { MainPass, End };
 // play: the stream has no track a recording can use.
 constexpr DWORD kNothingRecordableMs = 15000;
 
-// The record folder may have gone since the rows were loaded (deleted by
-// hand, a disk mounted anew): made again before every segment.
-bool MakeRecordFolder(const char* folder)
+// The folder a camera records into follows the program folder when that
+// was moved while the program runs (the log and the database follow it as
+// open files do); a folder elsewhere stays where it was typed. True when the
+// camera's folder changed.
+bool FollowProgramFolder(STIPCfgKst& rec)
 {
-    if (!folder[0])
+    const std::string started = GetRecorderAppPath().GetString();
+    std::string folder;
+    {
+        MutexLock lock(rec.m_hMutex);
+        folder = rec.m_stCameraInfo.REC_PATH;
+    }
+    if (folder.compare(0, started.size(), started) != 0)
         return false;
-    if (PathIsDirectoryA(folder))
-        return true;
-    CString withSlash = folder;
-    if (withSlash.Right(1) != "/")
-        withSlash += "/";
-    return MakeSureDirectoryPathExists(withSlash) && PathIsDirectoryA(folder);
+    const std::string now = CurrentRecorderAppPath().GetString();
+    const std::string moved = record_folder::Followed(folder, started, now);
+    if (moved == folder)
+        return false;
+    {
+        MutexLock lock(rec.m_hMutex);
+        if (folder != rec.m_stCameraInfo.REC_PATH)
+            return false;  // reloaded meanwhile
+        CopyTextField(rec.m_stCameraInfo.REC_PATH, moved.c_str());
+    }
+    vx_log(3, "DoRecord camera %d: the program folder was moved to %s; recording into %s instead of %s", rec.CAMERAID,
+           now.c_str(), moved.c_str(), folder.c_str());
+    return true;
 }
 
 int StatusOfFailure(CWebWatchBase::RecordFailure failure)
@@ -98,6 +115,8 @@ int StatusOfFailure(CWebWatchBase::RecordFailure failure)
         return record_logic::kStatusNotRecordable;
     case CWebWatchBase::RECORD_FAILURE_DELETED:
         return record_logic::kStatusFileDeleted;
+    case CWebWatchBase::RECORD_FAILURE_NO_FOLDER:
+        return record_logic::kStatusFolderFailed;
     default:
         return 18;
     }
@@ -168,7 +187,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
     auto low = [&](const STCameraInfoKst& info) { return GetDriveInfo(info.REC_PATH).bLow != FALSE; };
     // The status of the latest segment that could not start or ended by
     // itself: it stays in the list while the thread retries, instead of
-    // "Idle" every 3 s.
+    // "Connecting" every 3 s.
     int failure = 0;
     // The stream gave no segment a packet yet: "cannot be recorded" stays
     // over segment changes until a packet really reaches a file, instead of
@@ -177,10 +196,30 @@ void CMainDlg::RecordLoop(STCameraRun& run)
     // A file was deleted under the recording: the segment that replaced it
     // says so until it ends.
     bool afterDeletion = false;
+    // The record folder cannot be had (its disk not mounted, the folder
+    // above it moved away): said once in the log, and once when it is back.
+    bool folderMissing = false;
+    // Waits after a segment found no folder; true when stopped. Ends early
+    // as soon as the folder can be had again.
+    auto waitForFolder = [&](const std::string& folder) {
+        for (int step = 0; step < 12; ++step) {
+            if (wait(250))
+                return true;
+            if (record_folder::CanBeHad(folder))
+                return false;
+        }
+        return false;
+    };
     auto recordingCode = [&] {
         if (nothingRecordable)
             return static_cast<int>(record_logic::kStatusNotRecordable);
         return afterDeletion ? static_cast<int>(record_logic::kStatusFileDeleted) : 2;
+    };
+
+    // A stream that cannot be opened again after its pictures stopped is
+    // most likely the same fault: the row keeps saying what is known.
+    auto connectFailure = [&](int result) {
+        return result == 18 && failure == record_logic::kStatusNoPicture ? failure : result;
     };
 
     if (id <= 0) {
@@ -231,7 +270,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 int result = ConnectServer(&rec);
                 if (result != 2) {
                     if (!stopped())
-                        post(result);
+                        post(connectFailure(result));
                     if (wait(3000))
                         return;
                     rec.m_bRecording = FALSE;
@@ -273,35 +312,37 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             int result = ConnectServer(&rec);
             if (result != 2) {
                 if (!stopped())
-                    post(result);
+                    post(connectFailure(result));
                 if (wait(3000))
                     return;
                 rec.m_bRecording = FALSE;
                 continue;
             }
         }
+        if (!rec.m_bRecording)
+            FollowProgramFolder(rec);
         {
             MutexLock lock(rec.m_hMutex);
             if (!rec.m_bRecording) {
                 bool started = false;
                 int why = 18;
+                // The camera object makes the folder where it makes the file
+                // (its last name only, when the folder above it is there),
+                // so this thread and a motion alarm's start never wait for
+                // the disk here.
                 if (rec.m_pCamera) {
-                    if (!MakeRecordFolder(rec.m_stCameraInfo.REC_PATH)) {
-                        why = record_logic::kStatusFolderFailed;
-                        if (failure != why)
-                            vx_log(2, "DoRecord cannot create the record folder %s", rec.m_stCameraInfo.REC_PATH);
-                    } else {
-                        rec.m_pCamera->SetRecordPath(rec.m_stCameraInfo.REC_PATH);
-                        started = rec.m_pCamera->StartRecord(1) != 0;
-                        if (!started)
-                            why = StatusOfFailure(rec.m_pCamera->LastRecordFailure());
-                    }
+                    rec.m_pCamera->SetRecordPath(rec.m_stCameraInfo.REC_PATH);
+                    started = rec.m_pCamera->StartRecord(1) != 0;
+                    if (!started)
+                        why = StatusOfFailure(rec.m_pCamera->LastRecordFailure());
                 }
                 if (started) {
-                    failure = 0;
+                    // After a failure the row keeps saying so until a packet
+                    // reaches the new file.
                     if (!stopped()) {
                         rec.m_bRecording = TRUE;
-                        post(recordingCode());
+                        if (!failure)
+                            post(recordingCode());
                     }
                     rec.m_dwSegmentStart = GetTickCount();
                 } else {
@@ -346,6 +387,10 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             if (!rec.m_pCamera || !rec.m_pCamera->IsPlaying()) {
                 vx_log(6, "DoRecord [continious] no video checked length reached");
                 cleanUp();
+                // The camera stopped giving pictures: the row says so while
+                // the thread connects again, until a segment starts.
+                failure = record_logic::kStatusNoPicture;
+                post(failure);
                 break;
             }
             if (rec.m_bRecording && !rec.m_pCamera->IsRecording()) {
@@ -359,6 +404,26 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 {
                     MutexLock lock(rec.m_hMutex);
                     rec.m_bRecording = FALSE;
+                }
+                if (failure == record_logic::kStatusFolderFailed) {
+                    if (FollowProgramFolder(rec)) {
+                        failure = 0;
+                        break;  // the next pass starts in the program folder's new place
+                    }
+                    if (!folderMissing) {
+                        vx_log(2,
+                               "DoRecord camera %d: the record folder %s is gone and the folder it was in too "
+                               "(a disk not mounted, a folder moved or removed); it is not made elsewhere, "
+                               "recording goes on when it is back",
+                               id, info.REC_PATH);
+                        folderMissing = true;
+                    }
+                    post(failure);
+                    if (waitForFolder(info.REC_PATH)) {
+                        cleanUp();
+                        return;
+                    }
+                    break;
                 }
                 if (failure == record_logic::kStatusFileDeleted) {
                     // Nothing is wrong with the disk: the folder is made
@@ -382,6 +447,14 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             // The stream plays but gives the file nothing: say so instead of
             // "Recording" for a file that will be removed empty.
             const bool tookNothing = rec.m_pCamera->RecordedPackets() == packetsAtStart;
+            if (failure && !tookNothing) {
+                // The segment after a failure holds pictures: recording again.
+                if (folderMissing)
+                    vx_log(4, "DoRecord camera %d: the record folder %s is back, recording again", id, info.REC_PATH);
+                folderMissing = false;
+                failure = 0;
+                post(recordingCode());
+            }
             const bool takesNothing =
                 tookNothing
                 && (nothingRecordable || GetTickCount() - rec.m_dwSegmentStart.load() >= kNothingRecordableMs);
@@ -438,10 +511,9 @@ int CMainDlg::DoMotionRecord(STIPCfgKst* slot)
         // Only on a stream that plays: the thread connects, never this one.
         if (!camera || !camera->IsLogin() || !camera->IsPlaying())
             return 0;
-        if (!MakeRecordFolder(info.REC_PATH)) {
-            PostRecordMsg(slot->CAMERAID, record_logic::kStatusFolderFailed, "");
-            return 0;
-        }
+        // Nothing here looks at the disk: the folder is made and the name
+        // chosen where the file is made, and a folder that cannot be had
+        // ends the segment there, which the recording thread reports.
         camera->SetRecordPath(info.REC_PATH);
         if (!camera->StartRecord(1))
             return 0;

@@ -6,6 +6,7 @@
 #include "recorder/logic/CameraColumns.h"
 #include "recorder/logic/ColumnFit.h"
 #include "recorder/logic/RecordLogic.h"
+#include "recorder/logic/StatusLook.h"
 #include "recorder/program/CGlobalInfo.h"
 #include "resources/VXKSTRes/resource.h"
 
@@ -62,22 +63,64 @@ void CMainDlg::WriteRowColumns(int row, const STIPCfgKst& slot)
     m_listCamera.SetItemText(row, 1, number);
     m_listCamera.SetItemText(row, 2, slot.IP);
     m_listCamera.SetItemText(row, 3, slot.NAME);
-    m_listCamera.SetItemText(row, 4, LoadText(camera_columns::TypeStringId(slot.TYPE)));
+    const CString type = LoadText(camera_columns::TypeStringId(slot.TYPE));
+    m_listCamera.SetItemText(row, 4, type);
     const CString channel = LoadText(IDS_COL_CHANNEL) + camera_columns::ChannelNumber(slot.CHANNEL).c_str();
     m_listCamera.SetItemText(row, 5, channel);
-    // The name a person gave the camera, and a channel past the fourth, are
-    // read whole: their columns grow to fit them, up to half the list.
+    const CString stream = LoadText(camera_columns::StreamStringId(slot.STREAM));
+    m_listCamera.SetItemText(row, 6, stream);
+    m_listCamera.SetItemText(row, 7, GetDriveInfo(slot.m_stCameraInfo.REC_PATH).szFreeSpace);
+    // The columns grow to what their rows hold; the name, the one text of
+    // any length, is kept to what they leave.
+    for (const auto& [column, text] : {std::pair<int, CString>(2, slot.IP), std::pair<int, CString>(4, type),
+                                       std::pair<int, CString>(5, channel), std::pair<int, CString>(6, stream)}) {
+        const int fit = FitColumnWidth(m_listCamera, 0, CString(), {text});
+        if (fit > m_listCamera.GetColumnWidth(column))
+            m_listCamera.SetColumnWidth(column, fit);
+    }
+    m_nWidestName = std::max(m_nWidestName, FitColumnWidth(m_listCamera, 0, CString(), {slot.NAME}));
+    FitNameColumn();
+}
+
+void CMainDlg::FitNameColumn()
+{
+    // The status is what a person looks for: it stays in view, whole, at
+    // the list's right edge. The name takes what the other columns leave
+    // (at least its heading's width) and shows a name it cuts in its
+    // tooltip.
     CRect client;
     m_listCamera.GetClientRect(&client);
-    const int cap = client.Width() / 2;
-    for (const auto& [column, text] : {std::pair<int, CString>(3, slot.NAME), std::pair<int, CString>(5, channel)}) {
-        const int fit = FitColumnWidth(m_listCamera, 0, CString(), {text});
-        const int now = m_listCamera.GetColumnWidth(column);
-        if (fit > now && (cap <= 0 || now < cap))
-            m_listCamera.SetColumnWidth(column, cap > 0 ? std::min(fit, cap) : fit);
+    int others = 0;
+    for (int column = 0; column < camera_columns::kColumnCount; ++column) {
+        if (column != kNameColumn)
+            others += m_listCamera.GetColumnWidth(column);
     }
-    m_listCamera.SetItemText(row, 6, LoadText(camera_columns::StreamStringId(slot.STREAM)));
-    m_listCamera.SetItemText(row, 7, GetDriveInfo(slot.m_stCameraInfo.REC_PATH).szFreeSpace);
+    // Room for the vertical scroll bar is kept, so that the status stays
+    // whole when enough rows come to show one.
+    const int room = client.Width() - others - GetSystemMetrics(SM_CXVSCROLL);
+    const int width = std::max(m_nNameHeading, std::min(m_nWidestName, room));
+    if (width != m_listCamera.GetColumnWidth(kNameColumn))
+        m_listCamera.SetColumnWidth(kNameColumn, width);
+}
+
+void CMainDlg::ShowStatus(int row, UINT text, int image)
+{
+    const int slot = SlotOfRow(row);
+    if (slot >= 0)
+        m_arrStatusText[slot] = text;
+    m_listCamera.SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, LoadText(text), image, 0, 0, 0);
+}
+
+void CMainDlg::OnListGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    auto* tip = reinterpret_cast<NMLVGETINFOTIP*>(pNMHDR);
+    const int slot = SlotOfRow(tip->iItem);
+    if (tip->iSubItem != 0 || slot < 0 || !tip->pszText || tip->cchTextMax <= 0)
+        return;
+    const UINT why = StatusTip(m_arrStatusText[slot]);
+    if (why)
+        CopyTextField(tip->pszText, static_cast<size_t>(tip->cchTextMax), LoadText(why));
 }
 
 int CMainDlg::InsertCameraItem(const STIPCfgKst& record, int row)
@@ -105,10 +148,18 @@ int CMainDlg::InsertCameraItem(const STIPCfgKst& record, int row)
         m_arrSlot[index].m_pOwner = this;
     }
     // The list belongs to this (the GUI) thread: no lock needed around it.
-    if (row < 0)
+    const bool added = row < 0;
+    if (added)
         row = m_listCamera.InsertItem(m_listCamera.GetItemCount(), "");
     WriteRowColumns(row, m_arrSlot[index]);
     m_listCamera.SetItemData(row, static_cast<DWORD_PTR>(index));
+    if (added) {
+        // A camera nobody started yet says so, rather than nothing.
+        UINT text = 0;
+        int image = 0;
+        StatusLook(0, text, image);
+        ShowStatus(row, text, image);
+    }
     return index;
 }
 

@@ -177,9 +177,7 @@ void CMainDlg::ApplyStatus(const STRecordMsg& msg)
     if (m_fnStatusApplied)
         m_fnStatusApplied(msg);
     if (column0) {
-        CString text;
-        text.LoadString(textId);
-        m_listCamera.SetItem(row, 0, LVIF_TEXT | LVIF_IMAGE, text, image, 0, 0, 0);
+        ShowStatus(row, textId, image);
     } else {
         m_listCamera.SetItemText(row, 7, msg.szText);
     }

@@ -304,11 +304,21 @@ TEST(Install, InstalledProgramKeepsItsDataInTheUsersFolderAndRecords)
     ASSERT_EQ(inst.status, 0) << inst.output;
     const std::string& prefix = inst.prefix;
     const std::string program = prefix + "/bin/VXKST-HD";
-    for (const char* f :
-         {"bin/VXKST-HD", "lib/vxkst-hd/libVXKSTRes.so", "lib/vxkst-hd/libvxplatform.so",
-          "libexec/vxkst-hd/vxkst-mdbread", "share/vxkst-hd/config/vxkstskin.ini",
-          "share/applications/vxkst-hd.desktop", "share/doc/vxkst-hd/copyright", "share/doc/vxkst-hd/changelog.gz"})
+    for (const char* f : {"bin/VXKST-HD", "lib/vxkst-hd/libVXKSTRes.so", "lib/vxkst-hd/libvxplatform.so",
+                          "libexec/vxkst-hd/vxkst-mdbread", "share/vxkst-hd/config/vxkstskin.ini",
+                          "share/applications/vxkst-hd.desktop", "share/doc/vxkst-hd/copyright",
+                          "share/doc/vxkst-hd/changelog.gz", "share/man/man1/VXKST-HD.1.gz"})
         EXPECT_TRUE(Exists(prefix + "/" + f)) << f;
+    // man finds the page as a person's shell would: through the program's
+    // folder on PATH, no MANPATH set.
+    {
+        std::string page;
+        EXPECT_EQ(Shell("unset MANPATH; PATH=" + Quoted(prefix + "/bin") + ":/usr/bin:/bin man -P cat VXKST-HD", &page),
+                  0)
+            << page;
+        for (const char* part : {"SYNOPSIS", "OPTIONS", "FILES", "ENVIRONMENT", "EXIT STATUS", "--version"})
+            EXPECT_NE(page.find(part), std::string::npos) << part << " in\n" << page;
+    }
     for (int size : kIconSizes) {
         QImage icon(QString::fromStdString(prefix + "/share/icons/hicolor/" + std::to_string(size) + "x"
                                            + std::to_string(size) + "/apps/vxkst-hd.png"));
@@ -476,6 +486,24 @@ TEST(Install, PackageHoldsTheInstalledFilesAndNamesTheLibrariesItNeeds)
     }
     for (const char* lib : {"libqt6core6", "libqt6widgets6", "libavformat", "libavcodec", "libcurl", "libsqlite3"})
         EXPECT_NE(depends.find(lib), std::string::npos) << lib << " in " << depends;
+    // Recordings open through the desktop's opener.
+    EXPECT_NE(info.find(" Recommends: xdg-utils\n"), std::string::npos) << info;
+
+    // Debian's own check of a package finds nothing to report.
+    std::string lint;
+    // (Its notes on how it runs, such as one about running as root, go to
+    // standard error; what it finds goes to standard output.)
+    EXPECT_EQ(Shell("lintian " + Quoted(deb) + " 2>/dev/null", &lint), 0) << lint;
+    EXPECT_EQ(lint, "") << lint;
+
+    // The package's manual page reads as man shows it once installed.
+    {
+        vxtest::TempDir root("vx-package-root");
+        std::string page;
+        ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(deb) + " " + Quoted(root.path()), &page), 0) << page;
+        EXPECT_EQ(Shell("man -M " + Quoted(root.path() + "/usr/share/man") + " -P cat VXKST-HD", &page), 0) << page;
+        EXPECT_NE(page.find("--program-dir"), std::string::npos) << page;
+    }
 
     // The package's files are the install rules' files, under /usr.
     std::string listing;

@@ -150,3 +150,86 @@ TEST(RecordFoldersProgram, AMovedProgramFolderRecordsOnlyInItsNewPlace)
     const std::string log = to.Log();
     EXPECT_NE(log.find(from.dir.file("movies/Camera-1/")), std::string::npos) << "the log names the old folder";
 }
+
+namespace {
+
+// How many lines of the log hold `text`.
+size_t LinesWith(const std::string& log, const std::string& text)
+{
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// The record disk goes away under recording (here: the folder holding
+// "moviepath" renamed away and back, as an unmount leaves its mount point
+// without it; this sandbox's tests do not mount). Nothing is made in its
+// place within a segment's length, one ERROR names the folder, and
+// recording goes on once it is back.
+TEST(RecordFoldersProgram, ARecordDiskThatGoesAwayIsWaitedForNotMadeAgain)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Folder f;
+    vxtest::TempDir disk;
+    const std::string movies = disk.file("movies");
+    fs::create_directories(movies);
+    Prepare(f, cam, {""}, 1);
+    // Typed without its final '/', as a person types a folder.
+    std::string config = ReadFile(f.dir.file("config/vxkstcfg.ini"));
+    config.insert(config.find("[Config]\n") + 9, "moviepath=" + movies + "\n");
+    std::ofstream(f.dir.file("config/vxkstcfg.ini")) << config;
+    const std::string dir = movies + "/Camera-1/";
+    Instance program(f, {});
+    ASSERT_TRUE(WaitUntil([&] { return !SegmentsIn(dir).empty() && FileSize(dir + SegmentsIn(dir)[0]) > 0; }, 30))
+        << f.Log();
+    EXPECT_EQ(f.Log().find("is no folder"), std::string::npos);
+
+    fs::rename(movies, disk.file("away"));
+    // The open segment ends at its length; the next one finds no folder.
+    const std::string error = "the record folder " + dir + " is gone";
+    ASSERT_TRUE(WaitUntil([&] { return f.Log().find(error) != std::string::npos; }, 75)) << f.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(10));  // retries meanwhile
+    EXPECT_FALSE(fs::exists(movies)) << "the record folder was made again in the disk's place";
+    EXPECT_EQ(LinesWith(f.Log(), error), 1u) << "one ERROR, not one per retry";
+    EXPECT_NE(f.Log().find("ERROR:"), std::string::npos);
+
+    fs::rename(disk.file("away"), movies);
+    const size_t before = SegmentsIn(dir).size();
+    EXPECT_TRUE(WaitUntil([&] { return SegmentsIn(dir).size() > before; }, 10)) << f.Log();
+    EXPECT_TRUE(WaitUntil([&] { return f.Log().find("is back, recording again") != std::string::npos; }, 10));
+    Exit(f, program);
+}
+
+// The program folder moved while the program records: the next segments go
+// to its new place, and the old one is not made again.
+TEST(RecordFoldersProgram, AProgramFolderMovedWhileRecordingRecordsOnlyInItsNewPlace)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Folder f;
+    Prepare(f, cam, {""}, 1);
+    const std::string old = f.dir.path();
+    const std::string moved = old + "-moved";
+    Instance program(f, {});
+    ASSERT_TRUE(WaitUntil([&] { return !SegmentsIn(f.dir.file("movies/Camera-1/")).empty(); }, 30)) << f.Log();
+
+    fs::rename(old, moved);
+    const std::string now = moved + "/movies/Camera-1/";
+    const size_t before = SegmentsIn(now).size();
+    const bool next = WaitUntil([&] { return SegmentsIn(now).size() > before; }, 75);
+    const bool oldMade = fs::exists(old);
+    // Its single-instance socket moved with it: ended by the signal, as a
+    // desktop's log-out ends it.
+    kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.Wait(20), 0);
+    const std::string log = ReadFile(moved + "/vxkst.log");
+    fs::remove_all(old);
+    fs::rename(moved, old);
+    EXPECT_TRUE(next) << log;
+    EXPECT_FALSE(oldMade) << "the old place was made again";
+    EXPECT_NE(log.find("the program folder was moved to " + moved + "/"), std::string::npos) << log;
+}

@@ -78,9 +78,19 @@ public:
     // The hook of the program's fdatasync.
     void Enter(int fd)
     {
+        bool anyPath;
+        {
+            std::lock_guard lock(m_mutex);
+            anyPath = m_pathPart.empty();
+        }
+        EnterPath(anyPath ? std::string() : PathOf(fd));
+    }
+    // The same for a call that names its path (support/FolderGate.h).
+    void EnterPath(const std::string& path)
+    {
         std::unique_lock lock(m_mutex);
         ++m_entered;
-        if (!m_pathPart.empty() && PathOf(fd).find(m_pathPart) == std::string::npos)
+        if (!m_pathPart.empty() && path.find(m_pathPart) == std::string::npos)
             return;
         const int delayMs = m_delayMs;
         if (m_hold) {

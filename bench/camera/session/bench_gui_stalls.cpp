@@ -1,6 +1,6 @@
 // The longest time the GUI thread is kept from its message loop, measured by
 // a message that posts itself again each time it is handled (its wait is the
-// loop's stall), in five cases, each beside the same figure for the empty
+// loop's stall), in six cases, each beside the same figure for the empty
 // loop of the same run:
 //   (a) the stop of N record-only cameras whose HTTP port takes requests and
 //       never answers, as the recorder's "-stop_rec" does it (each camera's
@@ -19,6 +19,11 @@
 //       reaching the same cameras on the GUI thread 200 ms later
 //       (StartRecord and a flip of the picture), as a network share or a
 //       busy USB disk makes it.
+//   (f) a record folder on a share whose every look (stat, lstat, access)
+//       and mkdir takes 1.5 s (the benchmark's own slow folder,
+//       support/FolderGate.h): a StartRecord into a camera folder still to
+//       be made, a flip while another thread starts a segment, and a
+//       Snapshot into a new folder, each on the GUI thread.
 // With --soak MINUTES instead: 8 cameras recording in 10 s segments and 8
 // whose logins are refused and 8 that answer every request with 500 (each
 // tried again every second), the program's RSS,
@@ -39,6 +44,7 @@
 #include "platform/ui/GuiRuntime.h"
 #include "recorder/program/ThreadStarter.h"
 #include "support/CamsimProcess.h"
+#include "support/FolderGate.h"
 #include "support/SyncGate.h"
 #include "utility/vx_log.h"
 
@@ -283,9 +289,11 @@ struct Options {
     bool interrupt = true;
     bool startOnGui = false;
     int soakMinutes = 0;
-    std::string cases = "abcde";
+    std::string cases = "abcdef";
     bool Runs(char c) const { return cases.find(c) != std::string::npos; }
 };
+
+bool RunSlowFolder(StallProbe& probe, CWnd& parent);
 
 int RunStalls(const Options& o)
 {
@@ -440,8 +448,67 @@ int RunStalls(const Options& o)
         StopCameras(all, true);
         std::filesystem::remove_all(dir);
     }
+    if (o.Runs('f') && !RunSlowFolder(probe, parent))
+        return 1;
     parent.DestroyWindow();
     return 0;
+}
+
+// (f): every look at the slow folder takes kLookMs; each call on the GUI
+// thread measured on its own.
+bool RunSlowFolder(StallProbe& probe, CWnd& parent)
+{
+    constexpr int kLookMs = 1500;
+    const auto sims = StartPeers(2, {"--family", "HX", "--replay"});
+    if (sims.empty())
+        return false;
+    CWebWatchBase::SetRecLenSwitch(0);
+    auto all = StartCameras(2, Peers(sims), true, &parent);
+    if (!WaitPlaying(all, 60000)) {
+        std::printf("(f) the cameras do not play\n");
+        StopCameras(all, true);
+        return true;
+    }
+    vxw::PumpUntil([] { return false; }, 2000);  // pictures for the snapshot
+    // The share: its folder there, the cameras' folders still to be made.
+    const std::string share =
+        std::filesystem::temp_directory_path().string() + "/bench_gui_stalls_f_" + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(share);
+    vxtest::FolderGate::Get().OnlyPathsWith(share);
+    vxtest::FolderGate::Get().Delay(kLookMs);
+    CWebWatchNB& first = *all[0]->camera;
+    CWebWatchNB& second = *all[1]->camera;
+
+    double ms = MeasureJob(probe, [&] {
+        first.SetRecordPath((share + "Camera-1/").c_str());
+        first.StartRecord(1);
+    });
+    Report("(f) StartRecord into a folder to make, every look 1.5 s", ms, Measure(probe, 1000));
+
+    std::thread other([&] {
+        second.SetRecordPath((share + "Camera-2/").c_str());
+        second.StartRecord(1);
+    });
+    vxw::PumpUntil([] { return false; }, 50);  // the other thread is inside its start
+    ms = MeasureJob(probe, [&] { second.SetFlip(); });
+    other.join();
+    Report("(f) SetFlip while another thread starts a segment there", ms, Measure(probe, 1000));
+
+    ms = MeasureJob(probe, [&] { first.Snapshot(1, (share + "stills/new/").c_str(), 0); });
+    Report("(f) Snapshot into a new folder, every look 1.5 s", ms, Measure(probe, 1000));
+
+    // What the slow disk made meanwhile, once it had the time.
+    vxw::PumpUntil([] { return false; }, 6 * kLookMs + 2000);
+    vxtest::FolderGate::Get().Delay(0);
+    std::printf("    made: Camera-1 %s, Camera-2 %s, a snapshot %s\n",
+                std::filesystem::exists(share + "Camera-1") ? "yes" : "no",
+                std::filesystem::exists(share + "Camera-2") ? "yes" : "no",
+                std::filesystem::exists(share + "stills/new/snapshot") ? "yes" : "no");
+    for (auto& d : all)
+        d->camera->StopRecord();
+    StopCameras(all, true);
+    std::filesystem::remove_all(share);
+    return true;
 }
 
 // ---- soak ----
@@ -629,7 +696,7 @@ int main(int argc, char** argv)
         } else if (a == "--soak" && hasValue && parseInt(argv[i + 1], 1, 100000, o.soakMinutes)) {
             ++i;
         } else if (a == "--only" && hasValue && std::strlen(argv[i + 1]) > 0
-                   && std::strspn(argv[i + 1], "abcde") == std::strlen(argv[i + 1])) {
+                   && std::strspn(argv[i + 1], "abcdef") == std::strlen(argv[i + 1])) {
             o.cases = argv[++i];
         } else if (a == "--no-interrupt") {
             o.interrupt = false;
@@ -644,7 +711,7 @@ int main(int argc, char** argv)
                         "  --motion-cameras M  1080p cameras the motion alarm reaches (300)\n"
                         "  --no-interrupt      stop without interrupting the calls in flight\n"
                         "  --start-on-gui      (d) makes the threads on the GUI thread\n"
-                        "  --only CASES        the cases to run, of abcde (all)\n"
+                        "  --only CASES        the cases to run, of abcdef (all)\n"
                         "  --soak MINUTES      8 recording, 8 refused and 8 erring cameras, sampled each minute\n");
             return a == "--help" ? 0 : 64;
         }

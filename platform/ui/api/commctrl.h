@@ -187,6 +187,8 @@
 #define LVN_ODCACHEHINT    (LVN_FIRST - 13)
 #define LVN_ITEMACTIVATE   (LVN_FIRST - 14)
 #define LVN_KEYDOWN        (LVN_FIRST - 55)
+#define LVN_GETINFOTIPA    (LVN_FIRST - 57)
+#define LVN_GETINFOTIP     LVN_GETINFOTIPA
 #define LVN_GETDISPINFOA   (LVN_FIRST - 50)
 #define LVN_SETDISPINFOA   (LVN_FIRST - 51)
 #define LVN_GETDISPINFO    LVN_GETDISPINFOA
@@ -250,6 +252,20 @@ typedef struct tagLVDISPINFO {
     NMHDR hdr;
     LVITEM item;
 } NMLVDISPINFO, LV_DISPINFO, *LPNMLVDISPINFO;
+
+// LVN_GETINFOTIP (with LVS_EX_INFOTIP): the parent writes the tip of a cell
+// into pszText; dwFlags is LVGIT_UNFOLDED when the cell's text is shown
+// whole, else 0 and pszText starts with that text.
+#define LVGIT_UNFOLDED 0x0001
+typedef struct tagNMLVGETINFOTIPA {
+    NMHDR hdr;
+    DWORD dwFlags;
+    LPSTR pszText;
+    int cchTextMax;
+    int iItem;
+    int iSubItem;
+    LPARAM lParam;
+} NMLVGETINFOTIP, *LPNMLVGETINFOTIP;
 
 typedef struct tagNMLVCACHEHINT {
     NMHDR hdr;

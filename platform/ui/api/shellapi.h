@@ -54,6 +54,8 @@ BOOL IsSystemTrayAvailable();
 #define SE_ERR_ACCESSDENIED 5
 #define SE_ERR_OOM 8
 #define SE_ERR_NOASSOC 31
+// The desktop's opener itself (xdg-open) is not installed.
+#define SE_ERR_DLLNOTFOUND      32
 #define SEE_MASK_DEFAULT 0x00000000
 #define SEE_MASK_NOCLOSEPROCESS 0x00000040
 #define SEE_MASK_FLAG_NO_UI 0x00000400

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -55,6 +56,8 @@ QVariant ListView::cell(int row, int col, int role) const
         Qt::Alignment a = fmt == LVCFMT_RIGHT ? Qt::AlignRight : fmt == LVCFMT_CENTER ? Qt::AlignHCenter : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
+    case Qt::ToolTipRole:
+        return tipOf(row, col);
     case Qt::CheckStateRole:
         if (col == 0 && (m_exStyle & LVS_EX_CHECKBOXES))
             return ((stateOf(row) & LVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked;
@@ -107,6 +110,39 @@ std::string ListView::textOf(int row, int col) const
         return std::string(m_dispBuf.data());
     }
     return std::string(di.item.pszText);
+}
+
+QVariant ListView::tipOf(int row, int col) const
+{
+    if (!(m_exStyle & (LVS_EX_LABELTIP | LVS_EX_INFOTIP)))
+        return {};
+    const std::string text = textOf(row, col);
+    // Whether the cell shows its text whole: the column's width against the
+    // text, its picture and the view's margins on both sides.
+    const QModelIndex at = m_model->index(row, col);
+    int need = QFontMetrics(m_view->font()).horizontalAdvance(ToQ(text))
+               + 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    if (cell(row, col, Qt::DecorationRole).isValid())
+        need += m_view->iconSize().width() + 4;
+    const bool whole = m_view->columnWidth(at.column()) >= need;
+    std::string tip = !whole && (m_exStyle & LVS_EX_LABELTIP) ? text : std::string();
+    if (m_exStyle & LVS_EX_INFOTIP) {
+        std::array<char, 1024> buf{};
+        const size_t n = std::min(tip.size(), buf.size() - 1);
+        std::copy_n(tip.data(), n, buf.data());
+        NMLVGETINFOTIP nm{};
+        nm.hdr.code = LVN_GETINFOTIP;
+        nm.dwFlags = whole ? LVGIT_UNFOLDED : 0;
+        nm.pszText = buf.data();
+        nm.cchTextMax = static_cast<int>(buf.size());
+        nm.iItem = row;
+        nm.iSubItem = col;
+        nm.lParam = !m_virtual && validRow(row) ? m_items[static_cast<size_t>(row)].param : 0;
+        notify(&nm.hdr);
+        buf.back() = '\0';
+        tip = buf.data();
+    }
+    return tip.empty() ? QVariant() : QVariant(ToQ(tip));
 }
 
 int ListView::imageOf(int row, int col) const

@@ -46,16 +46,16 @@ public:
     int columnCount(const QModelIndex& parent) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation o, int role) const override;
+    using QAbstractTableModel::beginInsertColumns;
     using QAbstractTableModel::beginInsertRows;
+    using QAbstractTableModel::beginRemoveColumns;
     using QAbstractTableModel::beginRemoveRows;
     using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endInsertColumns;
     using QAbstractTableModel::endInsertRows;
+    using QAbstractTableModel::endRemoveColumns;
     using QAbstractTableModel::endRemoveRows;
     using QAbstractTableModel::endResetModel;
-    using QAbstractTableModel::beginInsertColumns;
-    using QAbstractTableModel::endInsertColumns;
-    using QAbstractTableModel::beginRemoveColumns;
-    using QAbstractTableModel::endRemoveColumns;
     void changedRow(int row) { emit dataChanged(index(row, 0), index(row, std::max(0, columnCount({}) - 1))); }
     void changedHeader(int c) { emit headerDataChanged(Qt::Horizontal, c, c); }
     void changedAll() { emit layoutChanged(); }
@@ -132,6 +132,9 @@ private:
     bool validRow(int i) const { return i >= 0 && i < rows(); }
     std::string textOf(int row, int col) const;
     int imageOf(int row, int col) const;
+    // A cell's tooltip: its whole text when the column cuts it
+    // (LVS_EX_LABELTIP), or what the parent answers to LVN_GETINFOTIP.
+    QVariant tipOf(int row, int col) const;
     UINT stateOf(int row) const;
     void setState(int row, UINT state, UINT mask);
     int insertItem(const LVITEM& it);

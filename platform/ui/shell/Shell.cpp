@@ -18,6 +18,7 @@
 
 #include <spawn.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -71,24 +72,27 @@ bool IsRunnable(const QString& path)
 // Starts the desktop's opener on the target; *process gets its handle
 // (null when a test hook answered in its place). The opener's exit status
 // is the only word of a failure: it starts even when nothing can open the
-// file.
-bool Open(const QString& target, HANDLE* process)
+// file. The result is ShellExecute's: 42 when it started, SE_ERR_DLLNOTFOUND
+// when the opener itself is not installed (no xdg-open on PATH), else
+// SE_ERR_NOASSOC.
+int Open(const QString& target, HANDLE* process)
 {
     *process = nullptr;
     {
         std::lock_guard lock(g_hookMutex);
         if (g_openHook)
-            return g_openHook(target.toStdString());
+            return g_openHook(target.toStdString()) ? 42 : SE_ERR_NOASSOC;
     }
     // One argument, no shell: the text cannot become a command.
     std::string program = "xdg-open";
     std::string argument = target.toStdString();
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
+    const int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0)
+        return error == ENOENT ? SE_ERR_DLLNOTFOUND : SE_ERR_NOASSOC;
     *process = vxk::WatchChild(pid);
-    return true;
+    return 42;
 }
 
 int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, HANDLE* process)
@@ -121,7 +125,7 @@ int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, HA
         if (scheme == "file") {
             target = url.toLocalFile();
         } else {
-            return Open(url.toString(QUrl::FullyEncoded), process) ? 42 : SE_ERR_NOASSOC;
+            return Open(url.toString(QUrl::FullyEncoded), process);
         }
     }
     target.replace('\\', '/');
@@ -131,7 +135,7 @@ int OpenTarget(LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, HA
     QString path = info.absoluteFilePath();
     if (info.isFile() && IsRunnable(path))
         return SE_ERR_ACCESSDENIED;
-    return Open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), process) ? 42 : SE_ERR_NOASSOC;
+    return Open(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded), process);
 }
 
 // The window the folder dialog's callback talks to: it takes the

@@ -113,6 +113,8 @@ UINT VkFromQt(int key, const QString& text)
         return VK_CONTROL;
     case Qt::Key_Alt:
         return VK_MENU;
+    case Qt::Key_Menu:
+        return VK_APPS;
     default:
         break;
     }

@@ -2,10 +2,12 @@
 // segments, snapshots and what their parent hears.
 #include "WebWatchTestSupport.h"
 
+#include <filesystem>
 #include <set>
 #include <thread>
 
 using namespace wwtest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -86,9 +88,59 @@ TEST_F(RecordTest, AStartIntoAFolderThatTakesNoFileReachesARecordOnlyObjectsHost
     EXPECT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_RECORD_STOPPED) == 1; }, 5000))
         << "the host never heard that the recording ended";
     EXPECT_EQ(camera.IsRecording(), 0);
-    EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_WRITE);
+    EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_NO_FOLDER);
     for (const auto& m : parent.m_messages)
         EXPECT_EQ(m.wParam, VxForwardedWParam(9, m.code));
+    camera.Cleanup();
+}
+
+// Where the writer may make a record folder: its last name only, when the
+// folder above it is there. A disk not mounted leaves its mount point empty,
+// a folder moved away or a link removed leaves nothing: made again there,
+// the recordings would fill another disk where nobody looks.
+TEST_F(RecordTest, TheWriterMakesOnlyTheLastFolderOfARecordFolder)
+{
+    const std::string root = TempDir("lastfolder");
+    fs::create_directories(root + "/disk/movies");
+    fs::create_directory_symlink(root + "/disk/movies", root + "/link");
+    fs::create_directory_symlink(root + "/gone", root + "/dangling");
+    const struct {
+        const char* folder;  // under root
+        bool records;
+        const char* notMade;  // what must not exist afterwards
+    } cases[] = {
+        {"/disk/movies/Camera-1/", true, ""},                  // the camera's folder deleted alone: made again
+        {"/disk/movies/Camera-2", true, ""},                   // without its final '/'
+        {"/link/Camera-3/", true, ""},                         // through a link that leads somewhere
+        {"/unmounted/movies/Camera-4/", false, "/unmounted"},  // the folder above is gone too
+        {"/dangling/Camera-5/", false, "/gone"},               // a removed link's target
+    };
+    ParentWindow parent;
+    CWebWatchNB camera(1, 3, 0, &parent);
+    camera.SetCameraInfo(&info);
+    camera.SetRecordOnly(1);
+    ASSERT_EQ(camera.Connect(), 1);
+    ASSERT_EQ(camera.StartPlay(), 1);
+    WaitFor([] { return false; }, 2000);  // key frames in the player first
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = root + c.folder;
+        const int stopped = parent.Count(UM_VX_CAMERA_RECORD_STOPPED);
+        camera.SetRecordPath(folder.c_str());
+        ASSERT_EQ(camera.StartRecord(1), 1);
+        if (c.records) {
+            EXPECT_TRUE(WaitFor([&] { return FilesIn(folder, ".mp4").size() == 1; }, 5000));
+            camera.StopRecord();
+            EXPECT_TRUE(WaitFor([&] { return camera.IsRecording() == 0; }, 5000));
+            EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_NONE);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_RECORD_STOPPED) > stopped; }, 5000));
+            EXPECT_EQ(camera.IsRecording(), 0);
+            EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_NO_FOLDER);
+            EXPECT_FALSE(fs::exists(root + c.notMade));
+        }
+    }
+    EXPECT_EQ(FilesIn(root + "/disk/movies/Camera-3", ".mp4").size(), 1u) << "the link's target holds its file";
     camera.Cleanup();
 }
 
@@ -104,13 +156,13 @@ TEST_F(RecordTest, TwoSegmentsWithinOneSecondAreTwoFiles)
     // A key frame in the player first: a recording without one leaves no file.
     std::this_thread::sleep_for(std::chrono::milliseconds(3500));
     ASSERT_EQ(camera.StartRecord(1), 1);
-    CString first = camera.GetLastRecordFile();
     camera.StopRecord();
     ASSERT_EQ(camera.StartRecord(1), 1);
-    CString second = camera.GetLastRecordFile();
     camera.StopRecord();
-    EXPECT_NE(first, second);
+    // Both files are named where they are made, each by the next free second.
+    EXPECT_TRUE(WaitFor([&] { return camera.IsRecording() == 0; }, 10000));
     EXPECT_EQ(FilesIn(dir, ".mp4").size(), 2u);
+    EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_NONE);
     camera.Cleanup();
 }
 

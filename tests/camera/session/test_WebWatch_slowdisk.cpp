@@ -6,6 +6,7 @@
 // return while the sync still waits.
 #include "WebWatchTestSupport.h"
 
+#include "support/FolderGate.h"
 #include "support/SyncGate.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <vector>
 
 using namespace wwtest;
+using vxtest::FolderGate;
 using vxtest::SyncGate;
 
 namespace {
@@ -29,7 +31,11 @@ protected:
         CWebWatchBase::SetRecLenSwitch(1);
         CWebWatchBase::SetRecLen(600);
     }
-    void TearDown() override { SyncGate::Get().Release(); }
+    void TearDown() override
+    {
+        SyncGate::Get().Release();
+        FolderGate::Get().Release();
+    }
 
     // What happened, in the order it happened.
     void Note(const std::string& what)
@@ -124,6 +130,50 @@ TEST_F(SlowDiskTest, DisplayCallsAndAStartReturnWhileAStopsSyncIsHeld)
     }
     camera.Cleanup();
     camera.DestroyWindow();
+}
+
+// The record folder on a share that does not answer: every look at it and
+// every mkdir in it waits until the test lets it go. A motion alarm's start
+// and a snapshot on the GUI thread return while they wait; the file, its
+// folder and the snapshot come once the share answers.
+TEST_F(SlowDiskTest, AStartAndASnapshotNeverWaitForTheRecordFolder)
+{
+    const std::string share = TempDir("slowshare") + "/";
+    ParentWindow parent;
+    CWebWatchNB camera(1, 5, 0, &parent);
+    camera.SetCameraInfo(&info);
+    camera.SetRecordOnly(1);
+    ASSERT_EQ(camera.Connect(), 1);
+    ASSERT_EQ(camera.StartPlay(), 1);
+    const CString elsewhere = TempDir("slowshare_first").c_str();
+    ASSERT_TRUE(WaitFor([&] { return camera.Snapshot(1, elsewhere, 0) == 1; }, 15000)) << "no picture to take";
+    WaitFor([] { return false; }, 1000);
+
+    FolderGate::Get().OnlyPathsWith(share);
+    FolderGate::Get().Hold(kHoldLimit);
+    const std::string folder = share + "Camera-5/";  // still to be made
+    camera.SetRecordPath(folder.c_str());
+    const auto at = std::chrono::steady_clock::now();
+    EXPECT_EQ(camera.StartRecord(1), 1);
+    EXPECT_EQ(camera.Snapshot(1, (share + "stills").c_str(), 0), 1);
+    camera.SetFlip();
+    EXPECT_LT(std::chrono::steady_clock::now() - at, std::chrono::seconds(2)) << "a call waited for the share";
+    EXPECT_TRUE(FolderGate::Get().WaitForWaiting(2, std::chrono::seconds(10)))
+        << "the folders were not looked at elsewhere";
+    EXPECT_EQ(camera.IsRecording(), 1);
+    FolderGate::Get().Release();
+
+    EXPECT_TRUE(WaitFor([&] { return !FilesIn(folder, ".mp4").empty(); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return FilesIn(share + "stills/snapshot", ".png").size() == 1; }, 10000));
+    camera.StopRecord();
+    EXPECT_TRUE(WaitFor([&] { return camera.IsRecording() == 0; }, 10000));
+    EXPECT_EQ(camera.LastRecordFailure(), CWebWatchBase::RECORD_FAILURE_NONE);
+    const auto files = FilesIn(folder, ".mp4");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(camera.GetLastRecordFile(), CString((folder + files[0]).c_str()));
+    const std::string probe = ProbeVideo(folder + files[0]);
+    EXPECT_EQ(probe.rfind("h264,320,240,", 0), 0u) << probe;
+    camera.Cleanup();
 }
 
 }  // namespace

@@ -341,6 +341,74 @@ TEST_F(Recorder, ARequestedStartMakesItsFileOnTheStreamsThreadOrAtTheStop)
     }
 }
 
+// A host's namer: the names it gives for attempts 0, 1, ... ("" for an
+// attempt it refuses with its code), what it was asked with, and the end.
+struct Namer {
+    std::vector<std::string> names;
+    int refusal = VXPLAY_OK;
+    std::vector<std::string> folders;
+
+    static int name(void* user, const char* folder, int64_t start, int attempt, char* path, int size)
+    {
+        auto* self = static_cast<Namer*>(user);
+        self->folders.push_back(std::string(folder) + "@" + std::to_string(start));
+        if (size_t(attempt) >= self->names.size() || self->names[size_t(attempt)].empty())
+            return self->refusal;
+        std::snprintf(path, size_t(size), "%s", self->names[size_t(attempt)].c_str());
+        return VXPLAY_OK;
+    }
+    static void ended(void* user, int result, const char* path)
+    {
+        auto* self = static_cast<Namer*>(user);
+        self->names.push_back("end " + std::to_string(result) + " " + path);
+    }
+};
+
+TEST_F(Recorder, ANamedStartIsNamedWhereItsFileIsMadeAndAskedAgainWhenTheNameIsTaken)
+{
+    const std::string taken = dir + "/taken.mp4";
+    std::ofstream(taken) << "an earlier recording";
+    const struct {
+        const char* name;
+        std::vector<std::string> names;
+        int refusal;
+        bool packets;  // the stream brings packets after the start (else the stop names it)
+        int result;
+        std::string made;  // the file that holds the recording, "" for none
+    } cases[] = {
+        {"free", {dir + "/a.mp4"}, VXPLAY_OK, true, VXPLAY_OK, dir + "/a.mp4"},
+        {"taken, then free", {taken, dir + "/b.mp4"}, VXPLAY_OK, true, VXPLAY_OK, dir + "/b.mp4"},
+        {"no folder", {""}, VXPLAY_ERR_NO_FOLDER, true, VXPLAY_ERR_NO_FOLDER, ""},
+        {"stopped before a packet", {dir + "/c.mp4"}, VXPLAY_OK, false, VXPLAY_OK, dir + "/c.mp4"},
+    };
+    fixture.feed(inst, 0, 5);
+    double at = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Namer namer;
+        namer.names = c.names;
+        namer.refusal = c.refusal;
+        ASSERT_EQ(vxplay_record_request_named(inst, "the folder", 1234, &Namer::name, 1, &Namer::ended, &namer), 0);
+        EXPECT_TRUE(namer.folders.empty()) << "named by the request";
+        if (c.packets) {
+            fixture.feed(inst, at, at + 3);
+            at += 3;
+        }
+        vxplay_record_stop_request(inst);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return vxplay_record_files_open(inst) == 0; }, 10));
+        ASSERT_FALSE(namer.folders.empty());
+        EXPECT_EQ(namer.folders[0], "the folder@1234");
+        const std::string end = namer.names.back();
+        EXPECT_EQ(end, "end " + std::to_string(c.result) + " " + (c.made.empty() ? "the folder" : c.made));
+        if (!c.made.empty()) {
+            EXPECT_TRUE(vxtest::probe(c.made).ok);
+        }
+    }
+    std::ifstream in(taken);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "an earlier recording");
+}
+
 TEST_F(Recorder, AnExistingFileIsNeverReplaced)
 {
     const std::string path = dir + "/old.mp4";

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
@@ -214,6 +216,37 @@ TEST(Database, SchedulesApplyToAllKeepEachCamerasOwnFields)
         EXPECT_STREQ(s.REC_PATH, d.dir.file("own-" + std::to_string(i) + "-it's/").c_str());
     }
     EXPECT_FALSE(d.db.IsOpen());
+}
+
+// A schedule reloaded after the program folder was moved away under the
+// running program: the folder it names inside the old program folder is not
+// made again there (that would start a second program folder in the old
+// place); a folder deleted alone in a program folder that is there still is.
+TEST(Database, AReloadNeverMakesAFolderOfAProgramFolderThatIsGone)
+{
+    Db d;
+    d.db.InitDatabase();
+    const std::string program = d.dir.file("program/");
+    d.db.m_strProgramPath = program.c_str();
+    CArray<STCameraInfoKst> list;
+    STCameraInfoKst s;
+    s.CAMERAID = 4;
+    CopyTextField(s.REC_PATH, (program + "movies/Camera-4/").c_str());
+    list.Add(s);
+    d.db.SaveSchedules(list, 0, FALSE);
+
+    STCameraInfoKst gone;
+    gone.CAMERAID = 4;
+    ASSERT_TRUE(d.db.LoadSchedule(gone, TRUE));
+    EXPECT_STREQ(gone.REC_PATH, (program + "movies/Camera-4/").c_str());
+    EXPECT_FALSE(PathIsDirectoryA(program.c_str()));
+
+    ASSERT_EQ(mkdir(program.c_str(), 0700), 0);
+    STCameraInfoKst there;
+    there.CAMERAID = 4;
+    ASSERT_TRUE(d.db.LoadSchedule(there, TRUE));
+    EXPECT_STREQ(there.REC_PATH, (program + "movies/Camera-4/").c_str());
+    EXPECT_TRUE(PathIsDirectoryA((program + "movies/Camera-4/").c_str()));
 }
 
 TEST(Database, ASavedScheduleReplacesAllRowsAtOnce)

@@ -147,6 +147,8 @@ TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
     const char* const kFileHead = "The recording cannot be opened:";
     const char* const kNoProgram = "No program on this computer is set to open this kind of file.";
     const char* const kFailed = "The program that opens it reported a failure.";
+    const char* const kNoOpener = "The program that opens files with the desktop's programs, xdg-open, is not "
+                                  "installed (Debian package xdg-utils).";
     QueryRun run;
     vxw::test::SetShellOpenHook(nullptr);
     const std::string bin = run.program.dir.file("bin");
@@ -155,7 +157,8 @@ TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
     rectest::WriteFile(bin + "/xdg-open", "#!/bin/sh\nexit $(cat '" + status + "')\n");
     chmod((bin + "/xdg-open").c_str(), 0700);
     const std::string path = getenv("PATH") ? getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const std::string empty = run.program.dir.file("empty");
+    mkdir(empty.c_str(), 0700);
     rectest::MessageBoxes boxes;
     run.Run([&](CRecordQueryDlg& dlg) {
         Search(dlg, Day(2024, 1, 5), Time(8, 0, 0), Day(2024, 1, 5), Time(9, 30, 0));
@@ -177,11 +180,18 @@ TEST(RecordQueryDialog, AnOpenThatFailsNamesTheFileAndWhy)
             {1, 0, "0", Box(kFileHead, run.folder + "20240105084000.mp4", "The file is not there any more.")},
             {0, ID_MENU_RECORD_FOLDER, "3", Box("The folder cannot be opened:", run.folder, kNoProgram)},
             {0, ID_MENU_RECORD_FOLDER, "0", ""},
+            // No opener at all: the box names it and its package.
+            {0, 0, nullptr, Box(kFileHead, run.folder + "20240105083000.mp4", kNoOpener)},
+            {0, ID_MENU_RECORD_FOLDER, nullptr, Box("The folder cannot be opened:", run.folder, kNoOpener)},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.words);
             boxes.calls.clear();
-            rectest::WriteFile(status, c.exit);
+            if (c.exit)
+                rectest::WriteFile(status, c.exit);
+            // Without an exit status the opener is not there: PATH holds
+            // nothing but an empty folder.
+            setenv("PATH", c.exit ? (bin + ":" + path).c_str() : empty.c_str(), 1);
             if (c.command) {
                 choose = c.command;
                 QTest::mouseClick(view->viewport(), Qt::RightButton, {}, RowPoint(view, c.row));
@@ -293,6 +303,112 @@ TEST(RecordQueryDialog, RowsAreOpenedDeletedCutAndCopied)
         EXPECT_EQ(yes.calls[2].text, rectest::Text(IDS_DELETE_RECORD_FAILED).GetString());
         EXPECT_EQ(list.GetItemCount(), 1);
         vxw::test::SetPopupMenuHook(nullptr);
+    });
+}
+
+// The keyboard on a row, as a person who does not reach for the mouse
+// works: arrows choose the row, Return opens it, Shift+F10 and the menu key
+// open its menu at the row, Ctrl+C and Ctrl+X copy and cut it, Delete asks
+// and deletes it.
+TEST(RecordQueryDialog, KeysActOnTheSelectedRow)
+{
+    QueryRun run;
+    run.Run([&](CRecordQueryDlg& dlg) {
+        Search(dlg, Day(2024, 1, 5), Time(8, 0, 0), Day(2024, 1, 5), Time(9, 30, 0));
+        CListCtrl& list = dlg.List();
+        ASSERT_EQ(list.GetItemCount(), 2);
+        QAbstractItemView* view = View(dlg);
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, RowPoint(view, 0));
+        QTest::keyClick(view, Qt::Key_Down);
+        ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 1);
+        const std::string second = run.folder + "20240105084000.mp4";
+
+        QTest::keyClick(view, Qt::Key_Return);
+        PumpFor(20);
+        ASSERT_EQ(run.opened.size(), 1u);
+        EXPECT_NE(run.opened[0].find("20240105084000.mp4"), std::string::npos) << run.opened[0];
+        EXPECT_TRUE(dlg.ContinueModal());
+
+        std::vector<vxw::test::PopupMenuCall> menus;
+        UINT choose = 0;
+        vxw::test::SetPopupMenuHook([&](const vxw::test::PopupMenuCall& call) {
+            menus.push_back(call);
+            return choose;
+        });
+        const auto clipboard = [] { return vxw::test::ClipboardContent()["x-special/gnome-copied-files"]; };
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            UINT command;      // the menu's choice; 0: the key acts itself
+            const char* head;  // what the clipboard then starts with
+        } keys[] = {
+            {Qt::Key_F10, Qt::ShiftModifier, ID_MENU_RECORD_COPY, "copy\n"},
+            {Qt::Key_Menu, Qt::NoModifier, ID_MENU_RECORD_CUT, "cut\n"},
+            {Qt::Key_C, Qt::ControlModifier, 0, "copy\n"},
+            {Qt::Key_X, Qt::ControlModifier, 0, "cut\n"},
+        };
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.head);
+            if (::OpenClipboard(dlg.GetSafeHwnd())) {
+                EmptyClipboard();
+                CloseClipboard();
+            }
+            menus.clear();
+            choose = k.command;
+            QTest::keyClick(view, k.key, k.modifiers);
+            PumpFor(20);
+            ASSERT_EQ(menus.size(), k.command ? 1u : 0u);
+            if (k.command) {
+                // At the chosen row, not wherever the mouse was left.
+                CRect row;
+                list.GetItemRect(1, row, LVIR_BOUNDS);
+                list.ClientToScreen(row);
+                EXPECT_GE(menus[0].y, row.top);
+                EXPECT_LE(menus[0].y, row.bottom + 2);
+            }
+            EXPECT_EQ(clipboard().rfind(k.head, 0), 0u) << clipboard();
+            EXPECT_NE(clipboard().find("20240105084000.mp4"), std::string::npos) << clipboard();
+        }
+        vxw::test::SetPopupMenuHook(nullptr);
+
+        // Delete asks first: No keeps the file, Yes deletes it and searches again.
+        {
+            rectest::MessageBoxes no(IDNO);
+            QTest::keyClick(view, Qt::Key_Delete);
+            ASSERT_EQ(no.calls.size(), 1u);
+            EXPECT_EQ(no.calls[0].text, rectest::Text(IDS_ASK_DELETE_RECORD).GetString());
+            EXPECT_TRUE(PathFileExistsA(second.c_str()));
+        }
+        rectest::MessageBoxes yes(IDYES);
+        QTest::keyClick(view, Qt::Key_Delete);
+        ASSERT_EQ(yes.calls.size(), 1u);
+        EXPECT_FALSE(PathFileExistsA(second.c_str()));
+        ASSERT_EQ(list.GetItemCount(), 1);
+        EXPECT_STREQ(list.GetItemText(0, 1), "20240105083000.mp4");
+        EXPECT_TRUE(dlg.ContinueModal());
+    });
+}
+
+// The path column reaches the list's right edge: a path is not cut while
+// empty space stays beside it, and a longer one is shown whole further right.
+TEST(RecordQueryDialog, ThePathColumnTakesTheRoomLeft)
+{
+    QueryRun run;
+    run.Run([&](CRecordQueryDlg& dlg) {
+        Search(dlg, Day(2024, 1, 5), Time(8, 0, 0), Day(2024, 1, 5), Time(23, 0, 0));
+        QAbstractItemView* view = View(dlg);
+        ASSERT_NE(view, nullptr);
+        CListCtrl& list = dlg.List();
+        int total = 0;
+        for (int column = 0; column < 5; ++column)
+            total += list.GetColumnWidth(column);
+        CRect client;
+        list.GetClientRect(&client);
+        EXPECT_GE(total, client.Width() - GetSystemMetrics(SM_CXVSCROLL));
+        const QFontMetrics fm(view->font());
+        const QString path = view->model()->index(0, 4).data().toString();
+        EXPECT_GE(list.GetColumnWidth(4), fm.horizontalAdvance(path));
     });
 }
 

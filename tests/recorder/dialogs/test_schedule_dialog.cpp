@@ -247,6 +247,23 @@ TEST(ScheduleDialog, EachModeShowsItsCellImageBesideItsButton)
             EXPECT_GE(r.left, b.right);
             EXPECT_LE(r.left - b.right, 12);
         }
+        // The free-space value stands on the line of its caption "Free
+        // space:" of the background: the lowest ink of the value's digits
+        // and of the caption's "Free" (no descender in either) on one row.
+        const auto lowestInk = [&](int left, int right, int top, int bottom) {
+            int lowest = -1;
+            for (int y = top; y < bottom; ++y)
+                for (int x = left; x < right; ++x)
+                    if (qGray(shot.pixel(x, y)) > 150)
+                        lowest = y;
+            return lowest;
+        };
+        const RECT& value = g.m_txtFreeSpace.rect;
+        const int caption = lowestInk(value.left - 60, value.left - 34, value.top - 4, value.bottom);
+        const int digits = lowestInk(value.left, value.right, value.top - 4, value.bottom);
+        ASSERT_GE(caption, 0);
+        ASSERT_GE(digits, 0);
+        EXPECT_LE(std::abs(caption - digits), 1) << "caption " << caption << ", value " << digits;
     });
 }
 
@@ -317,6 +334,9 @@ TEST(ScheduleDialog, BadFoldersAndKeepDaysAreRefused)
         {"relative/folder/", "1", IDS_FOLDER_BAD},
         {"/proc/no-such-folder/x/", "1", IDS_FOLDER_BAD},
         {base.path() + "/" + std::string(200, 'e') + "/" + std::string(80, 'f') + "/", "1", IDS_FOLDER_BAD},
+        // A folder to be made whose name begins or ends with a blank.
+        {base.path() + "/trail /x/", "1", IDS_FOLDER_BLANK_END},
+        {base.path() + "/ lead", "1", IDS_FOLDER_BLANK_END},
         {base.path() + "/", "-3", 0},
         {base.path() + "/", "99999999999", 0},
     };
@@ -387,9 +407,11 @@ TEST(ScheduleDialog, ATypedFolderIsTakenWithOrWithoutItsSlashAndMovesWithTheProg
         combo->SetCurSel(1);
         dlg.SendMessage(WM_COMMAND, MAKEWPARAM(1021, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
         ASSERT_EQ(dlg.CurrentCamera(), 1);
-        type(dlg, elsewhere);
+        // Blanks after the folder are no part of it.
+        type(dlg, elsewhere + "  ");
         Click(dlg, IDOK);
     });
+    EXPECT_FALSE(PathIsDirectoryA((elsewhere + " ").c_str()));
     EXPECT_EQ(r, IDOK);
     EXPECT_TRUE(boxes.calls.empty()) << (boxes.calls.empty() ? "" : boxes.calls[0].text);
     EXPECT_TRUE(PathIsDirectoryA(inside.c_str()));

@@ -7,6 +7,7 @@
 #include "recorder/program/AppPath.h"
 #include "resources/VXKSTRes/resource.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -21,8 +22,9 @@ struct Entry {
 };
 
 // Fills the dialog, clicks OK and ends it with Cancel should it stay open;
-// returns whether OK closed it and counts the boxes it showed.
-bool RunWith(const Entry& e, size_t* boxes)
+// returns whether OK closed it without a box and counts the boxes it showed
+// (their words in `texts` when given).
+bool RunWith(const Entry& e, size_t* boxes, std::vector<std::string>* texts = nullptr)
 {
     rectest::MessageBoxes answers;
     bool closedByOk = false;
@@ -40,6 +42,9 @@ bool RunWith(const Entry& e, size_t* boxes)
     INT_PTR r = dlg.DoModal();
     vxw::test::SetModalDialogHook(nullptr);
     *boxes = answers.calls.size();
+    for (const auto& c : answers.calls)
+        if (texts)
+            texts->push_back(c.text);
     return closedByOk && r == IDOK;
 }
 
@@ -104,7 +109,7 @@ TEST(SysParamDialog, RunAtLogonAddsAndRemovesTheAutostartEntry)
 
 // The words of a desktop entry's Exec value: the value's own escapes
 // undone, then split at blanks outside double quotes, where a backslash
-// takes the next character literally.
+// takes the next character literally; "%%" is a literal '%'.
 std::vector<std::string> ExecWords(const std::string& entry)
 {
     std::string exec;
@@ -115,7 +120,7 @@ std::vector<std::string> ExecWords(const std::string& entry)
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\\' && i + 1 < raw.size()) {
             const char c = raw[++i];
-            exec += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c;
+            exec += c == 's' ? ' ' : c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c;
         } else {
             exec += raw[i];
         }
@@ -126,6 +131,8 @@ std::vector<std::string> ExecWords(const std::string& entry)
     for (size_t i = 0; i < exec.size(); ++i) {
         const char c = exec[i];
         if (quoted && c == '\\' && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (c == '%' && i + 1 < exec.size() && exec[i + 1] == '%') {
             word += exec[++i];
         } else if (c == '"') {
             quoted = !quoted;
@@ -144,25 +151,61 @@ std::vector<std::string> ExecWords(const std::string& entry)
     return words;
 }
 
+// A program folder away from the executable, as an installed program has:
+// the entry must not name a program in that folder. The folder's name may
+// hold anything a file name can; what the entry's format cannot carry at
+// all is refused with a box that says so, and no entry is written.
 TEST(SysParamDialog, TheLogonEntryStartsTheProgramItselfOnItsFolder)
 {
     rectest::DialogProgram program;
-    // A program folder away from the executable, as an installed program
-    // has: the entry must not name a program in that folder.
-    setenv("VX_PROGRAM_DIR", program.dir.path().c_str(), 1);
     const std::string exe = std::filesystem::canonical("/proc/self/exe").string();
     const std::string name = std::filesystem::path(exe).stem().string();
-    size_t boxes = 0;
-    ASSERT_TRUE(RunWith({"30", "500", true}, &boxes));
-    unsetenv("VX_PROGRAM_DIR");
-    const std::string entry = rectest::ReadFile(program.dir.file("xdg/autostart/" + name + ".desktop"));
-    const std::vector<std::string> words = ExecWords(entry);
-    ASSERT_EQ(words.size(), 3u) << entry;
-    EXPECT_EQ(words[0], exe);
-    EXPECT_EQ(access(words[0].c_str(), X_OK), 0) << words[0];
-    EXPECT_EQ(words[1], "--program-dir");
-    EXPECT_EQ(words[2], program.dir.path() + "/");
-    ASSERT_TRUE(RunWith({"30", "500", false}, &boxes));
+    const std::string entryFile = program.dir.file("xdg/autostart/" + name + ".desktop");
+    const std::string settings = rectest::ReadFile(program.config());
+    const struct {
+        std::string folder;
+        bool carried;
+    } cases[] = {
+        {"plain", true},
+        {"two words", true},
+        {"new\nline", true},
+        {"tab\tand\rreturn", true},
+        {"q\"u$o`t\\e%~#;'()<>|&*?=", true},
+        {"\xc3\x9c"
+         "ber",
+         true},
+        {"bell\x07", false},
+        {"latin\xfc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = program.dir.file(c.folder) + "/";
+        std::filesystem::create_directories(folder + "config");
+        rectest::WriteFile(folder + "config/vxkstcfg.ini", settings);
+        GlobalInfo().m_iniConfig.SetPathName((folder + "config/vxkstcfg.ini").c_str());
+        size_t boxes = 0;
+        std::vector<std::string> texts;
+        const bool closed = RunWith({"30", "500", true}, &boxes, &texts);
+        if (!c.carried) {
+            EXPECT_FALSE(closed);
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_EQ(texts[0].rfind(rectest::Text(IDS_AUTORUN_UNCARRIABLE).GetString(), 0), 0u) << texts[0];
+            EXPECT_FALSE(std::filesystem::exists(entryFile));
+            continue;
+        }
+        ASSERT_TRUE(closed) << (texts.empty() ? "" : texts[0]);
+        const std::string entry = rectest::ReadFile(entryFile);
+        // One line per key: a newline in the folder is written as its escape.
+        EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'), 6) << entry;
+        const std::vector<std::string> words = ExecWords(entry);
+        ASSERT_EQ(words.size(), 3u) << entry;
+        EXPECT_EQ(words[0], exe);
+        EXPECT_EQ(access(words[0].c_str(), X_OK), 0) << words[0];
+        EXPECT_EQ(words[1], "--program-dir");
+        EXPECT_EQ(words[2], folder);
+        ASSERT_TRUE(RunWith({"30", "500", false}, &boxes));
+        EXPECT_FALSE(std::filesystem::exists(entryFile));
+    }
 }
 
 TEST(SysParamDialog, TheProgramFolderOptionLeavesTheRestOfTheCommandLine)

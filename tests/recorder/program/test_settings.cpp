@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 namespace {
 
 struct ProgramFolder {
@@ -89,15 +91,24 @@ TEST(Settings, MoviePathGetsItsSlashOrFallsBack)
     g.LoadConfig(f.app);
     EXPECT_STREQ(g.m_strMoviePath.GetString(), (existing + "/").c_str());
 
-    // A missing last folder without a final '/' is taken for a file name:
-    // not created, the program's own folder is used.
+    // A missing folder typed without its final '/' is made and taken, as
+    // with it.
     ProgramFolder f2;
     std::string missing = f2.dir.file("new/deeper");
     f2.Config("[Config]\nmoviepath=" + missing + "\n");
     CGlobalInfo g2;
     g2.LoadConfig(f2.app);
-    EXPECT_STREQ(g2.m_strMoviePath.GetString(), (f2.dir.path() + "/movies/").c_str());
-    EXPECT_FALSE(PathIsDirectoryA(missing.c_str()));
+    EXPECT_STREQ(g2.m_strMoviePath.GetString(), (missing + "/").c_str());
+    EXPECT_TRUE(PathIsDirectoryA(missing.c_str()));
+
+    // A file in its place is no folder: the program's own is taken.
+    ProgramFolder f4;
+    std::string file = f4.dir.file("afile");
+    std::ofstream(file) << "x";
+    f4.Config("[Config]\nmoviepath=" + file + "\n");
+    CGlobalInfo g4;
+    g4.LoadConfig(f4.app);
+    EXPECT_STREQ(g4.m_strMoviePath.GetString(), (f4.dir.path() + "/movies/").c_str());
 
     // With a final '/' the whole path is made.
     ProgramFolder f3;

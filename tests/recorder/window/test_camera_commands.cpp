@@ -124,6 +124,10 @@ TEST(CameraCommands, AddingACameraAppendsARowAndStartsItWhenSoConfigured)
                 EXPECT_EQ(slot.TYPE, 2);
                 EXPECT_EQ(slot.PORT, cam.httpPort());
                 EXPECT_EQ(slot.m_hFinishEvent != nullptr, startRecord == 1) << startRecord;
+                // A camera not started says so from its first moment in the list.
+                if (startRecord == 0) {
+                    EXPECT_EQ(dlg.List().GetItemText(1, 0), Text(IDS_STATE_STOPPED));
+                }
                 EXPECT_EQ(GlobalInfo().m_arrCameras.GetSize(), 2);
                 EXPECT_EQ(ReadRow(2).name, "Porch");
             },

@@ -53,8 +53,7 @@ TEST(CameraStatus, NoScheduleAndARefusedLoginAreToldApart)
         EXPECT_TRUE(ShowsStatus(dlg, 0, "Login refused", 30000)) << dlg.List().GetItemText(0, 0).GetString();
         EXPECT_TRUE(ShowsStatus(dlg, 1, "No schedule", 10000)) << dlg.List().GetItemText(1, 0).GetString();
         EXPECT_TRUE(ShowsStatus(dlg, 2, "Connection failed", 30000)) << dlg.List().GetItemText(2, 0).GetString();
-        EXPECT_TRUE(ShowsStatus(dlg, 3, "Stream cannot be recorded", 60000))
-            << dlg.List().GetItemText(3, 0).GetString();
+        EXPECT_TRUE(ShowsStatus(dlg, 3, "Unrecordable stream", 60000)) << dlg.List().GetItemText(3, 0).GetString();
         {
             // It stays so over the next segment: no "Recording" for the
             // first seconds of each one while no packet reaches a file.
@@ -63,7 +62,7 @@ TEST(CameraStatus, NoScheduleAndARefusedLoginAreToldApart)
             EXPECT_TRUE(watch.Until([&] { return said(record_logic::kStatusNotRecordable) >= 1; }, 90000));
             EXPECT_EQ(said(2), 0);
             EXPECT_EQ(said(1), 0);
-            EXPECT_EQ(dlg.List().GetItemText(3, 0), "Stream cannot be recorded");
+            EXPECT_EQ(dlg.List().GetItemText(3, 0), "Unrecordable stream");
         }
 
         // Every column holds its text whole in the font in use ("Channel 1"
@@ -84,6 +83,32 @@ TEST(CameraStatus, NoScheduleAndARefusedLoginAreToldApart)
                     << "column " << column << ": " << text.toStdString();
             }
         }
+    });
+}
+
+// A camera whose stream stops giving pictures in a continuous hour: the row
+// says so while the recorder connects again, never that all is well, and
+// reads "Recording" again once pictures come.
+TEST(CameraStatus, AStalledStreamSaysNoPicture)
+{
+    CamsimProcess cam({"--family", "DY"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Program p("RecordLength=1\nFreeSpace=0\nStartRecord=1\n");
+    p.Add(CameraOf(cam));
+    p.Run([&](CMainDlg& dlg) {
+        ASSERT_TRUE(ShowsStatus(dlg, 0, "Recording", 30000)) << dlg.List().GetItemText(0, 0).GetString();
+        StatusWatch watch(dlg, 0);
+        cam.fault("stream=stall");
+        EXPECT_TRUE(watch.Until([&] { return dlg.List().GetItemText(0, 0) == "No picture from camera"; }, 60000))
+            << dlg.List().GetItemText(0, 0).GetString();
+        // It stays so while the recorder tries again.
+        watch.applied.clear();
+        watch.Pump(20000);
+        for (int code : watch.applied)
+            EXPECT_EQ(code, record_logic::kStatusNoPicture);
+        EXPECT_EQ(dlg.List().GetItemText(0, 0), "No picture from camera");
+        cam.fault("stream=resume");
+        EXPECT_TRUE(ShowsStatus(dlg, 0, "Recording", 60000)) << dlg.List().GetItemText(0, 0).GetString();
     });
 }
 

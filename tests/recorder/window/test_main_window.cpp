@@ -161,7 +161,8 @@ TEST(MainWindow, RowsShowEachCameraInItsColumns)
         EXPECT_EQ(dlg.InsertCameraItem(again, 1), dlg.SlotOfRow(1));
         EXPECT_STREQ(list.GetItemText(1, 3).GetString(), "Legacy renamed camera by the gate");
         EXPECT_EQ(list.GetItemCount(), 3);
-        // Read whole in the font in use, the tenth channel too.
+        // Read whole in the font in use, the tenth channel too; a name the
+        // other columns leave no room for is cut, and whole in its tooltip.
         QWidget* w = vxw::WidgetOf(list.GetSafeHwnd());
         auto* view = qobject_cast<QAbstractItemView*>(w);
         if (!view && w)
@@ -169,10 +170,11 @@ TEST(MainWindow, RowsShowEachCameraInItsColumns)
         ASSERT_NE(view, nullptr);
         const QFontMetrics fm(view->font());
         const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-        for (const auto& [row, column] : {std::pair(1, 3), std::pair(2, 5)}) {
-            const QModelIndex at = view->model()->index(row, column);
-            EXPECT_GE(view->visualRect(at).width(), fm.horizontalAdvance(at.data().toString()) + margins)
-                << at.data().toString().toStdString();
+        const QModelIndex channel = view->model()->index(2, 5);
+        EXPECT_GE(view->visualRect(channel).width(), fm.horizontalAdvance(channel.data().toString()) + margins);
+        const QModelIndex name = view->model()->index(1, 3);
+        if (view->visualRect(name).width() < fm.horizontalAdvance(name.data().toString()) + margins) {
+            EXPECT_EQ(name.data(Qt::ToolTipRole).toString(), name.data().toString());
         }
     });
 }
@@ -387,9 +389,9 @@ TEST(MainWindow, TabShowsWhichButtonHasTheKeyboardFocus)
         QWidget* window = vxw::WidgetOf(dlg.GetSafeHwnd());
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        const int buttons[] = {IDC_BTN_SYS_PARAM, IDC_BTN_ADD_CAMERA, IDC_BTN_REC_SCHEDULE, IDC_BTN_REC_QUERY,
-                               IDC_BTN_START_ALL,  IDC_BTN_STOP_ALL,   IDC_BTN_DELETE_ALL, IDC_BTN_MIN,
-                               IDC_BTN_EXIT};
+        const int buttons[] = {IDC_BTN_SYS_PARAM,  IDC_BTN_ADD_CAMERA, IDC_BTN_REC_SCHEDULE,
+                               IDC_BTN_REC_QUERY,  IDC_BTN_START_ALL,  IDC_BTN_STOP_ALL,
+                               IDC_BTN_DELETE_ALL, IDC_BTN_MIN,        IDC_BTN_EXIT};
         auto focusedButton = [&]() -> int {
             HWND f = ::GetFocus();
             for (int id : buttons)
@@ -421,7 +423,8 @@ TEST(MainWindow, TabShowsWhichButtonHasTheKeyboardFocus)
             }
         EXPECT_GT(changed, along / 4) << "no focus frame on button " << focused;
         // Away from the frame the face is unchanged.
-        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), before.pixel(before.width() / 2, before.height() / 2));
+        EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2),
+                  before.pixel(before.width() / 2, before.height() / 2));
         // The frame goes with the focus.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_NE(focusedButton(), focused);

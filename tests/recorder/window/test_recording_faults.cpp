@@ -3,6 +3,8 @@
 // a segment, and a database another program holds locked at start.
 #include "recorder/recorder_program.h"
 
+#include "support/LogCapture.h"
+
 #include <sys/mount.h>
 
 #include <filesystem>
@@ -150,6 +152,55 @@ TEST(RecordingFaults, AFullDiskClosesTheSegmentSaysSoAndRecordingGoesOnWhenSpace
     });
     for (long long size : SizesIn(c.folder))
         EXPECT_GT(size, 0);
+}
+
+// A record disk unmounted under recording (a USB disk pulled, a share
+// gone): its mount point stays, empty. Nothing is made there within a
+// segment's length, the row says the folder cannot be had, one ERROR names
+// it, and recording goes on as soon as the disk is back.
+TEST(RecordingFaults, AnUnmountedRecordDiskIsWaitedForAndNothingIsMadeOnTheDiskBeneath)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    Program p("RecordLength=1\nFreeSpace=0\nStartRecord=0\n");
+    const std::string mountPoint = p.dir.file("usb");
+    auto disk = std::make_unique<SmallDisk>(mountPoint, "64m");
+    if (!disk->mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    fs::create_directories(mountPoint + "/movies/Camera-1");
+    Camera c = CameraOf(cam);
+    c.folder = mountPoint + "/movies/Camera-1/";
+    p.Add(c);
+    LogCapture log;
+    p.Run([&](CMainDlg& dlg) {
+        StatusWatch watch(dlg, 0);
+        const std::string folder = FolderOf(dlg, 0);
+        ASSERT_EQ(folder, c.folder);
+        dlg.DoStartCamera(0);
+        ASSERT_TRUE(watch.WaitFor(2, 20000)) << "status " << watch.Now();
+        ASSERT_TRUE(watch.Until([&] { return SegmentsIn(folder).size() == 1; }, 10000));
+
+        disk.reset();  // unmounted lazily, as a pulled disk leaves it
+        ASSERT_TRUE(watch.Until([&] { return Shows(dlg, 0, IDS_STATE_FOLDER_FAILED); }, 75000))
+            << dlg.List().GetItemText(0, 0).GetString();
+        watch.Pump(10000);  // retries meanwhile
+        EXPECT_TRUE(Shows(dlg, 0, IDS_STATE_FOLDER_FAILED)) << dlg.List().GetItemText(0, 0).GetString();
+        EXPECT_TRUE(fs::is_empty(mountPoint)) << "something was made on the disk beneath the mount point";
+        const std::string error = "the record folder " + folder + " is gone";
+        size_t errors = 0;
+        for (const std::string& line : log.Lines())
+            errors += line.rfind("ERROR:", 0) == 0 && line.find(error) != std::string::npos;
+        EXPECT_EQ(errors, 1u) << log.Text();
+
+        disk = std::make_unique<SmallDisk>(mountPoint, "64m");
+        fs::create_directories(mountPoint + "/movies");
+        EXPECT_TRUE(watch.Until(
+            [&] {
+                return watch.Now() == 2 && !SegmentsIn(folder).empty() && FileSize(folder + SegmentsIn(folder)[0]) > 0;
+            },
+            10000))
+            << dlg.List().GetItemText(0, 0).GetString();
+    });
 }
 
 TEST(RecordingFaults, ADatabaseLockedAtStartIsReportedAndNeverReadAsEmpty)
