@@ -9,20 +9,37 @@ CString ValueUpTo(const CString& text, int after, const char* marker)
     return end < 0 ? CString() : text.Mid(after, end - after);
 }
 
-// quote: '"', '\'' or 0 for unquoted values.
-CString VariableValue(CString reply, const CString& name, int bNoVar, char quote)
+// Where the value begins after the first "KEY = Q" (blanks around the
+// equals sign do not matter), or npos. The reply itself is never rewritten:
+// a value holding " = " comes back as the camera sent it.
+size_t ValueStart(std::string_view reply, std::string_view key, char quote, char equals = '=')
 {
-    // Blanks around the equals sign do not matter.
-    reply.Replace(" =", "=");
-    reply.Replace("= ", "=");
+    for (size_t at = reply.find(key); at != std::string_view::npos; at = reply.find(key, at + 1)) {
+        size_t p = at + key.size();
+        while (p < reply.size() && reply[p] == ' ')
+            ++p;
+        if (p >= reply.size() || reply[p] != equals)
+            continue;
+        ++p;
+        while (p < reply.size() && reply[p] == ' ')
+            ++p;
+        if (quote) {
+            if (p >= reply.size() || reply[p] != quote)
+                continue;
+            ++p;
+        }
+        return p;
+    }
+    return std::string_view::npos;
+}
 
+// quote: '"', '\'' or 0 for unquoted values.
+CString VariableValue(const CString& reply, const CString& name, int bNoVar, char quote)
+{
     CString key = bNoVar ? name : "var " + name;
-    key += '=';
-    if (quote)
-        key += quote;
-    int at = reply.Find(key);
-    if (at >= 0) {
-        int after = at + key.GetLength();
+    size_t start = ValueStart(reply.view(), key.view(), quote);
+    if (start != std::string_view::npos) {
+        int after = static_cast<int>(start);
         switch (quote) {
         case '"': {
             // The closing quote is the one before the ";" when there is one,
@@ -39,11 +56,11 @@ CString VariableValue(CString reply, const CString& name, int bNoVar, char quote
         }
     }
     // Cameras that leave the value unquoted.
-    CString plain = "var " + name + "=";
-    at = reply.Find(plain);
-    if (at < 0)
+    CString plain = "var " + name;
+    start = ValueStart(reply.view(), plain.view(), 0);
+    if (start == std::string_view::npos)
         return CString();
-    return ValueUpTo(reply, at + plain.GetLength(), ";");
+    return ValueUpTo(reply, static_cast<int>(start), ";");
 }
 
 bool IsBlank(char c)
@@ -87,17 +104,17 @@ CCgiCmd::~CCgiCmd() = default;
 
 CString CCgiCmd::GetCgiValue2(CString strReply, CString strName, int bNoVar)
 {
-    return VariableValue(std::move(strReply), strName, bNoVar, '"');
+    return VariableValue(strReply, strName, bNoVar, '"');
 }
 
 CString CCgiCmd::GetCgiValue(CString strReply, CString strName, int bNoVar)
 {
-    return VariableValue(std::move(strReply), strName, bNoVar, '\'');
+    return VariableValue(strReply, strName, bNoVar, '\'');
 }
 
 CString CCgiCmd::GetCgiValueInt(CString strReply, CString strName, int bNoVar)
 {
-    return VariableValue(std::move(strReply), strName, bNoVar, 0);
+    return VariableValue(strReply, strName, bNoVar, 0);
 }
 
 int CCgiCmd::GetCgiValueInt2(CString strReply, CString strName, int, int bNoVar)
@@ -150,13 +167,12 @@ CString CCgiCmd::GetInivalue(CString strIni, CString strSection, CString strKey)
 
 CString CCgiCmd::GetJsonValueStr(CString strJson, CString strKey)
 {
-    strJson.Replace(" :", ":");
-    strJson.Replace(": ", ":");
-    CString key = "\"" + strKey + "\":";
-    int at = strJson.Find(key);
-    if (at < 0)
+    // Blanks around ":" matter in the key only, never in a value.
+    CString key = "\"" + strKey + "\"";
+    size_t start = ValueStart(strJson.view(), key.view(), 0, ':');
+    if (start == std::string_view::npos)
         return CString();
-    int after = at + key.GetLength();
+    int after = static_cast<int>(start);
     int end = strJson.Find(',', after);
     if (end < 0)
         end = strJson.Find('}', after);

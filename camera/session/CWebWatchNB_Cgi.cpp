@@ -31,6 +31,7 @@ int CWebWatchNB::CgiRequest(const CString& strPath, CString& strReply, int nTime
     const char* verb = nMethod == VXNET_METHOD_POST ? "post" : "get";
     strReply.Empty();
     char* output = nullptr;
+    size_t length = 0;
     int rc;
     {
         CSectionLock session(m_csSession);
@@ -39,9 +40,10 @@ int CWebWatchNB::CgiRequest(const CString& strPath, CString& strReply, int nTime
                    static_cast<const char*>(Masked(strPath)));
             return 0;
         }
-        rc = vxnet_get_cgi_command(m_hSession, strPath, &output, nMethod, nTimeoutMs);
+        rc = vxnet_get_cgi_reply(m_hSession, strPath, &output, &length, nMethod, nTimeoutMs);
+        // The whole reply: a NUL in a value or a log is the camera's byte.
         if (rc == 0 && output)
-            strReply = output;
+            strReply = CString(output, static_cast<int>(length));
     }
     vxnet_free_cgi_output(&output);
     const bool ok =

@@ -3,90 +3,202 @@
 #include "outside/vxnet/vxnet.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <strings.h>
 
 namespace vxcam {
 
-int CgiReplyStatus(const char* reply)
+int CgiReplyStatus(std::string_view reply)
 {
-    if (!reply || strncmp(reply, "HTTP/", 5) != 0)
+    if (reply.substr(0, 5) != "HTTP/")
         return 0;
-    const char* p = reply + 5;
+    size_t p = 5;
+    auto at = [&](size_t i) { return i < reply.size() ? reply[i] : '\0'; };
+    auto digit = [&](size_t i) { return isdigit(static_cast<unsigned char>(at(i))) != 0; };
     // version: digits '.' digits
-    if (!isdigit(static_cast<unsigned char>(*p)))
+    if (!digit(p))
         return 0;
-    while (isdigit(static_cast<unsigned char>(*p)))
+    while (digit(p))
         ++p;
-    if (*p == '.') {
+    if (at(p) == '.') {
         ++p;
-        while (isdigit(static_cast<unsigned char>(*p)))
+        while (digit(p))
             ++p;
     }
-    if (*p != ' ')
+    if (at(p) != ' ')
         return 0;
     ++p;
     int code = 0;
     for (int i = 0; i < 3; ++i, ++p) {
-        if (!isdigit(static_cast<unsigned char>(*p)))
+        if (!digit(p))
             return 0;
-        code = code * 10 + (*p - '0');
+        code = code * 10 + (at(p) - '0');
     }
-    if (*p != ' ' && *p != '\r' && *p != '\n' && *p != '\0')
+    if (p < reply.size() && at(p) != ' ' && at(p) != '\r' && at(p) != '\n')
         return 0;
     return code;
 }
 
 namespace {
 
-const char* SkipBlank(const char* p)
+bool IsSpace(char c)
 {
-    while (*p && isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    return p;
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view TrimmedFront(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    return s;
 }
 
 // The body is one <Message> element, optionally after an XML declaration.
-bool IsMessageDocument(const char* body)
+bool IsMessageDocument(std::string_view body)
 {
-    const char* p = SkipBlank(body);
-    if (strncmp(p, "<?xml", 5) == 0) {
-        const char* end = strstr(p, "?>");
-        if (!end)
+    std::string_view p = TrimmedFront(body);
+    if (p.substr(0, 5) == "<?xml") {
+        size_t end = p.find("?>");
+        if (end == std::string_view::npos)
             return false;
-        p = SkipBlank(end + 2);
+        p = TrimmedFront(p.substr(end + 2));
     }
-    if (strncmp(p, "<Message", 8) != 0 || (p[8] != '>' && p[8] != ' '))
+    if (p.substr(0, 8) != "<Message" || p.size() < 9 || (p[8] != '>' && p[8] != ' '))
         return false;
-    std::string rest(p);
-    while (!rest.empty() && isspace(static_cast<unsigned char>(rest.back())))
-        rest.pop_back();
-    static const char kEnd[] = "</Message>";
-    return rest.size() >= sizeof kEnd - 1
-           && rest.compare(rest.size() - (sizeof kEnd - 1), std::string::npos, kEnd) == 0;
+    while (!p.empty() && IsSpace(p.back()))
+        p.remove_suffix(1);
+    constexpr std::string_view kEnd = "</Message>";
+    return p.size() >= kEnd.size() && p.substr(p.size() - kEnd.size()) == kEnd;
+}
+
+// What follows the head of a whole reply text; the text itself when it has
+// no status line.
+std::string_view Body(std::string_view reply)
+{
+    if (CgiReplyStatus(reply) == 0)
+        return reply;
+    size_t blank = reply.find("\r\n\r\n");
+    return blank == std::string_view::npos ? std::string_view() : reply.substr(blank + 4);
+}
+
+// Calls see(line) for each line of the body that is no variable line, and
+// stops when it returns true. A variable line's quoted value runs to its
+// closing quote before ";" (or, without one, to the next quote of its kind),
+// over line breaks too.
+template <class See>
+bool AnyLine(std::string_view reply, See see)
+{
+    std::string_view body = Body(reply);
+    size_t at = 0;
+    while (at < body.size()) {
+        std::string_view rest = body.substr(at);
+        size_t next = rest.find('\n');
+        if (rest.substr(0, 4) == "var ") {
+            size_t eq = rest.find('=');
+            if (eq != std::string_view::npos && (next == std::string_view::npos || eq < next)) {
+                size_t v = eq + 1;
+                while (v < rest.size() && (rest[v] == ' ' || rest[v] == '\t'))
+                    ++v;
+                if (v < rest.size() && (rest[v] == '"' || rest[v] == '\'')) {
+                    const char close[] = {rest[v], ';', '\0'};
+                    size_t end = rest.find(close, v + 1);
+                    if (end == std::string_view::npos)
+                        end = rest.find(rest[v], v + 1);
+                    if (end != std::string_view::npos)
+                        next = rest.find('\n', end);
+                }
+            }
+        } else {
+            std::string_view line = rest.substr(0, next);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (see(line))
+                return true;
+        }
+        if (next == std::string_view::npos)
+            break;
+        at += next + 1;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool CgiGetSucceeded(const char* reply)
+bool CgiGetSucceeded(std::string_view reply)
 {
-    if (!reply)
-        return false;
     int status = CgiReplyStatus(reply);
     if (status != 0)
         return status == 200;
     return IsMessageDocument(reply);
 }
 
-bool CgiPostSucceeded(const char* reply)
+bool CgiPostSucceeded(std::string_view reply)
 {
     // Cameras refuse a setting with "[Error]" under status 200: that write
     // did not happen.
-    if (CgiReplyStatus(reply) != 200)
-        return false;
-    const char* body = strstr(reply, "\r\n\r\n");
-    return !body || !strstr(body, "[Error]");
+    return CgiReplyStatus(reply) == 200 && !CgiReplyRefused(reply);
+}
+
+bool CgiReplyRefused(std::string_view reply)
+{
+    return CgiReplyHasLine(reply, "[Error]");
+}
+
+bool CgiReplyHasLine(std::string_view reply, std::string_view word)
+{
+    return AnyLine(reply, [word](std::string_view line) { return line.substr(0, word.size()) == word; });
+}
+
+CString ShownText(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else if ((c == 0xE2 || c == 0xD8) && i + 1 < text.size()) {
+            // U+200E, U+200F, U+202A-U+202E, U+2066-U+2069 (E2 80 8E ..., E2 81 A6 ...)
+            // and U+061C (D8 9C).
+            unsigned cp = 0;
+            size_t len = 0;
+            unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+            if (c == 0xD8 && c1 == 0x9C) {
+                cp = 0x061C;
+                len = 2;
+            } else if (c == 0xE2 && i + 2 < text.size()) {
+                unsigned char c2 = static_cast<unsigned char>(text[i + 2]);
+                if ((c1 & 0xC0) == 0x80 && (c2 & 0xC0) == 0x80) {
+                    cp = ((c & 0x0Fu) << 12) | ((c1 & 0x3Fu) << 6) | (c2 & 0x3Fu);
+                    len = 3;
+                }
+            }
+            bool turns = cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E)
+                         || (cp >= 0x2066 && cp <= 0x2069);
+            if (turns) {
+                char code[8];
+                std::snprintf(code, sizeof code, "\\u%04X", cp);
+                out += code;
+                i += len - 1;
+            } else {
+                out += text[i];
+            }
+        } else {
+            out += text[i];
+        }
+    }
+    return CString(std::move(out));
 }
 
 CString MaskSecrets(const CString& text, const CString& password, const CString& passwordEncoded)

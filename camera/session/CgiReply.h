@@ -4,18 +4,77 @@
 
 #include "platform/platform.h"
 
+#include <string_view>
+
 namespace vxcam {
+
+// Replies are read by their length: a camera's reply is data and may hold
+// NUL bytes of its own. Each reader takes the text as a view, a CString
+// (whole, by its length) or a C string (a null pointer reads as "").
 
 // The status code of the reply's first line ("HTTP/1.x NNN ..."), or 0 when
 // the first line is not a status line.
-int CgiReplyStatus(const char* reply);
+int CgiReplyStatus(std::string_view reply);
 
 // A GET succeeded: status 200, or (an HV camera's reply without a status
 // line) a body that is one <Message> document. A page that merely quotes
 // "HTTP/1.1 200" or "</Message>" does not pass.
-bool CgiGetSucceeded(const char* reply);
-// A POST succeeded: status 200 and no "[Error]" in the body.
-bool CgiPostSucceeded(const char* reply);
+bool CgiGetSucceeded(std::string_view reply);
+// A POST succeeded: status 200 and no refusal (CgiReplyRefused).
+bool CgiPostSucceeded(std::string_view reply);
+
+// The parameter CGI's refusal: a line of the body that begins with
+// "[Error]". The body is read as the camera writes it, variable lines
+// (var NAME="VALUE";) whole with their values, line breaks inside the quotes
+// included, so a value that says "[Error]" is a value, never a refusal.
+bool CgiReplyRefused(std::string_view reply);
+// A line of the body, read as above, that begins with `line` ("[Succeed]get
+// ok"): the camera's own word, not a value that quotes it.
+bool CgiReplyHasLine(std::string_view reply, std::string_view line);
+
+inline std::string_view ReplyView(const char* reply)
+{
+    return reply ? std::string_view(reply) : std::string_view();
+}
+inline int CgiReplyStatus(const char* reply)
+{
+    return CgiReplyStatus(ReplyView(reply));
+}
+inline int CgiReplyStatus(const CString& reply)
+{
+    return CgiReplyStatus(reply.view());
+}
+inline bool CgiGetSucceeded(const char* reply)
+{
+    return reply && CgiGetSucceeded(ReplyView(reply));
+}
+inline bool CgiGetSucceeded(const CString& reply)
+{
+    return CgiGetSucceeded(reply.view());
+}
+inline bool CgiPostSucceeded(const char* reply)
+{
+    return CgiPostSucceeded(ReplyView(reply));
+}
+inline bool CgiPostSucceeded(const CString& reply)
+{
+    return CgiPostSucceeded(reply.view());
+}
+inline bool CgiReplyRefused(const CString& reply)
+{
+    return CgiReplyRefused(reply.view());
+}
+inline bool CgiReplyHasLine(const CString& reply, std::string_view line)
+{
+    return CgiReplyHasLine(reply.view(), line);
+}
+
+// A camera's text as it may be shown in a list or a box: control characters
+// written as "\n", "\t", "\r" or "\xHH", and the characters that turn the
+// direction of what follows (U+202A to U+202E, U+2066 to U+2069, U+200E,
+// U+200F, U+061C) as "\u202E" and the like, so "evil\u202Eexe.txt" cannot
+// pass for another name. Bytes that are no UTF-8 stay as they are.
+CString ShownText(std::string_view text);
 
 // A copy of `text` for a log line: every occurrence of the password and of
 // its percent-encoded form, and the value of every "password=" (any case), is

@@ -237,6 +237,11 @@ void VXVideoPlay::ReleaseInstance(vxplay_inst inst)
         vxplay_play_stop(inst);
         vx_log(VX_LOG_TRACE, "vxplay_destroy_instance");
         vxplay_destroy_instance(inst);
+        // Files still closing are the library's now (the program's end waits
+        // for them) and tell no end to this object: the host hears here
+        // that they stopped.
+        if (m_nRecordsOpen.exchange(0) > 0)
+            TellRecordStopped();
     }
     vx_log(VX_LOG_TRACE, "[%s] VXVideoPlay::StopPlay Stopped", name);
 }
@@ -635,14 +640,20 @@ void VXVideoPlay::OnRecordResult(void* user, int result, const char* path)
         vx_log(VX_LOG_INFO, "record err %d-%s", result, path);
     }
     // The cause first, then the count: a host that sees IsRecording 0 reads
-    // why. A window forwards the notice to the parent and the surface; a
-    // record-only object has none and tells its parent itself.
+    // why.
     --self->m_nRecordsOpen;
-    if (HWND wnd = self->m_hNotifyWnd.load())
+    self->TellRecordStopped();
+}
+
+// A window forwards the notice to the parent and the surface; a record-only
+// object has none and tells its parent itself.
+void VXVideoPlay::TellRecordStopped()
+{
+    if (HWND wnd = m_hNotifyWnd.load())
         ::PostMessage(wnd, UM_VX_CAMERA_RECORD_STOPPED, UM_VX_CAMERA_RECORD_STOPPED, 0);
-    else if (self->m_hRecordParent)
-        ::PostMessage(self->m_hRecordParent, UM_VX_CAMERA_RECORD_STOPPED,
-                      VxForwardedWParam(self->m_nRecordIndex, UM_VX_CAMERA_RECORD_STOPPED), 0);
+    else if (m_hRecordParent)
+        ::PostMessage(m_hRecordParent, UM_VX_CAMERA_RECORD_STOPPED,
+                      VxForwardedWParam(m_nRecordIndex, UM_VX_CAMERA_RECORD_STOPPED), 0);
 }
 
 void VXVideoPlay::OnSnapshotResult(void*, int result, const char* path)

@@ -136,6 +136,7 @@ private:
     static void OnRecordResult(void* user, int result, const char* path);
     static int OnNameRecordFile(void* user, const char* folder, int64_t start, int attempt, char* path, int size);
     static void OnSnapshotResult(void* user, int result, const char* path);
+    void TellRecordStopped();
     static DWORD WINAPI BitrateThread(LPVOID param);
     void BitrateLoop();
     void StopBitrateThread();

@@ -32,45 +32,57 @@ namespace {
 
 constexpr int kDefaultTimeoutMs = 10000;
 
-// The end of a whole download, which follows the size it is to have: the
-// time-out, and on top as long as the expected bytes take at
-// kFloorBytesPerSecond. The expected size is the largest of what the caller
-// knew, what the camera announced and what has come. A camera that sends a
-// byte now and then never trips the low-speed limit, and would otherwise
-// hold its caller (and the session's lock) for ever. It lives across the
+// A download ends when it stops making progress, never because it is slow:
+// in every stretch of the time-out (at least kMinWindowMs) it must bring
+// kMinBytesPerSecond. A camera that sends a byte now and then never trips
+// curl's low-speed limit and would otherwise hold its caller (and the
+// session's lock) for ever; a slow but steady uplink brings far more than
+// that floor and finishes however long its file takes. It lives across the
 // authentication rounds of one download.
-class DownloadDeadline {
+class DownloadPace {
 public:
-    static constexpr int64_t kFloorBytesPerSecond = 32 * 1024;
+    static constexpr int64_t kMinBytesPerSecond = 256;
+    static constexpr int64_t kMinWindowMs = 5000;
 
-    DownloadDeadline(int timeout_ms, int64_t expected_bytes)
-        : m_start(std::chrono::steady_clock::now()), m_timeoutMs(timeout_ms), m_expected(expected_bytes)
+    explicit DownloadPace(int timeout_ms)
+        : m_windowMs(std::max<int64_t>(timeout_ms, kMinWindowMs)), m_windowStart(std::chrono::steady_clock::now())
     {}
 
-    // True once the download has outlived what its size allows; the first
-    // time, it logs how far it got.
-    bool passed(int64_t announced, int64_t received)
+    // True once a whole window brought less than the floor; the first time,
+    // it logs how far the download got. received: the current reply's body
+    // bytes so far (a new authentication round starts again from 0).
+    bool stalled(int64_t received)
     {
-        if (m_passed)
+        if (m_stalled)
             return true;
-        const int64_t expected = std::max({m_expected, announced, received});
-        const int64_t allowedMs = m_timeoutMs + expected * 1000 / kFloorBytesPerSecond;
-        const int64_t elapsedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
-        if (elapsedMs <= allowedMs)
+        m_total += received >= m_lastReceived ? received - m_lastReceived : received;
+        m_lastReceived = received;
+        const auto now = std::chrono::steady_clock::now();
+        const int64_t elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_windowStart).count();
+        if (elapsedMs < m_windowMs)
             return false;
-        m_passed = true;
-        vx_log(VX_LOG_ERROR, "vxnet HttpClient::download overdue: %lld of %lld bytes in %lld ms (%lld ms allowed)",
-               (long long)received, (long long)expected, (long long)elapsedMs, (long long)allowedMs);
+        const int64_t brought = m_total - m_windowBase;
+        const int64_t needed = m_windowMs * kMinBytesPerSecond / 1000;
+        if (brought >= needed) {
+            m_windowStart = now;
+            m_windowBase = m_total;
+            return false;
+        }
+        m_stalled = true;
+        vx_log(
+            VX_LOG_ERROR,
+            "vxnet HttpClient::download makes no progress: %lld bytes in the last %lld ms (%lld needed), %lld in all",
+            (long long)brought, (long long)elapsedMs, (long long)needed, (long long)m_total);
         return true;
     }
-    bool hasPassed() const { return m_passed; }
 
 private:
-    const std::chrono::steady_clock::time_point m_start;
-    const int64_t m_timeoutMs;
-    const int64_t m_expected;
-    bool m_passed = false;
+    const int64_t m_windowMs;
+    std::chrono::steady_clock::time_point m_windowStart;
+    int64_t m_windowBase = 0;
+    int64_t m_total = 0;
+    int64_t m_lastReceived = 0;
+    bool m_stalled = false;
 };
 
 // One transfer in flight: the reply as text, or the body into a file.
@@ -86,7 +98,7 @@ struct Transfer {
     bool noRoom = false;        // the reply does not fit that room
     int64_t statedLength = -1;  // the current reply's Content-Length; -1: none (or chunked)
     bool chunked = false;
-    DownloadDeadline* deadline = nullptr;  // a download's, across its rounds
+    DownloadPace* pace = nullptr;  // a download's, across its rounds
 };
 
 // A header's value when the line is that header (name without case); empty
@@ -375,7 +387,7 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 // CURLE_ABORTED_BY_CALLBACK.
 CURLcode perform(CURL* h, const Interrupt* interrupt, ProgressReport* report, const Transfer& t)
 {
-    if (!interrupt && !(report && report->active()) && !t.deadline)
+    if (!interrupt && !(report && report->active()) && !t.pace)
         return curl_easy_perform(h);
     if ((interrupt && interrupt->requested()) || (report && report->tick(h, t)))
         return CURLE_ABORTED_BY_CALLBACK;
@@ -393,14 +405,9 @@ CURLcode perform(CURL* h, const Interrupt* interrupt, ProgressReport* report, co
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (t.deadline) {
-            curl_off_t length = -1;
-            if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
-                length = -1;
-            if (t.deadline->passed(static_cast<int64_t>(length), t.written)) {
-                result = CURLE_OPERATION_TIMEDOUT;
-                break;
-            }
+        if (t.pace && t.pace->stalled(t.written)) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
         }
         int running = 0;
         CURLMcode mc = curl_multi_perform(multi.get(), &running);
@@ -454,7 +461,7 @@ Attempt performOnce(const std::string& url, std::string_view path, int method, i
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout_ms));
     if (download) {
         // A large file may take longer than the time-out; a stall may not,
-        // and the whole may not take longer than its size allows (DownloadDeadline).
+        // and neither may a trickle that never stalls (DownloadPace).
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((timeout_ms + 999) / 1000));
     } else {
@@ -615,16 +622,16 @@ int HttpClient::download(std::string_view path, const std::string& local_path, i
     }
     std::unique_ptr<Transfer> t;
     ProgressReport report(progress, user);
-    DownloadDeadline deadline(timeout_ms, std::max<int64_t>(bounds.minBytes, 0));
+    DownloadPace pace(timeout_ms);
     // Headers of the reply are kept for the status; the body goes to the file.
     Attempt a = withAuth(
         *this, baseUrl(), path, VXNET_METHOD_GET, timeout_ms, true, m_interrupt, m_useDigest,
-        [&file, &bounds, &deadline] {
+        [&file, &bounds, &pace] {
             auto t = std::make_unique<Transfer>(VXNET_MAX_REPLY);
             t->fd = file.fd();
             t->maxBytes = bounds.maxBytes;
             t->roomBytes = bounds.roomBytes;
-            t->deadline = &deadline;
+            t->pace = &pace;
             return t;
         },
         t, &report);

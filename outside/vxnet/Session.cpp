@@ -179,7 +179,7 @@ void Session::noteRequest(int code)
     m_liveness.answered();
 }
 
-int Session::cgi(const char* path, char** output, int method, int timeout_ms)
+int Session::cgi(const char* path, char** output, size_t* length, int method, int timeout_ms)
 {
     if (!output)
         return VXNET_ERR_BAD_ARG;
@@ -202,6 +202,8 @@ int Session::cgi(const char* path, char** output, int method, int timeout_ms)
     std::memcpy(text, r.text.data(), r.text.size());
     text[r.text.size()] = '\0';
     *output = text;
+    if (length)
+        *length = r.text.size();
     return VXNET_OK;
 }
 

@@ -32,7 +32,9 @@ public:
     const STConnectInfo& block() const { return m_block; }
     int status() const;
 
-    int cgi(const char* path, char** output, int method, int timeout_ms);
+    // The whole reply text, NUL-terminated, and its length in bytes (length may
+    // be null).
+    int cgi(const char* path, char** output, size_t* length, int method, int timeout_ms);
     int download(const char* remote_path, const char* local_path, int timeout_ms,
                  vxnet_progress_callback progress = nullptr, void* user = nullptr,
                  const DownloadBounds& bounds = DownloadBounds());

@@ -160,10 +160,18 @@ int vxnet_interrupt(VXNET_HANDLE handle, int on)
 
 int vxnet_get_cgi_command(VXNET_HANDLE handle, const char* path, char** output, int method, int timeout_ms)
 {
+    return vxnet_get_cgi_reply(handle, path, output, nullptr, method, timeout_ms);
+}
+
+int vxnet_get_cgi_reply(VXNET_HANDLE handle, const char* path, char** output, size_t* length, int method,
+                        int timeout_ms)
+{
     if (output)
         *output = nullptr;
+    if (length)
+        *length = 0;
     return withSession("vxnet_get_cgi_command", handle,
-                       [&](vxnet::Session& s) { return s.cgi(path, output, method, timeout_ms); });
+                       [&](vxnet::Session& s) { return s.cgi(path, output, length, method, timeout_ms); });
 }
 
 void vxnet_free_cgi_output(char** output)

@@ -176,6 +176,12 @@ int vxnet_interrupt(VXNET_HANDLE handle, int on);
 // body. Any HTTP status is a 0 result: the caller reads it from the text.
 // *output is NULL on failure. Either way release it with vxnet_free_cgi_output.
 int vxnet_get_cgi_command(VXNET_HANDLE handle, const char* path, char** output, int method, int timeout_ms);
+// vxnet_get_cgi_command that also gives the reply's length in bytes (without
+// the terminating NUL). A camera's reply is data and may hold NUL bytes of
+// its own (a log after a power cut, a name on a card): read it by *length,
+// never up to its first NUL. *length is 0 on failure; length may be NULL.
+int vxnet_get_cgi_reply(VXNET_HANDLE handle, const char* path, char** output, size_t* length, int method,
+                        int timeout_ms);
 void vxnet_free_cgi_output(char** output);
 
 // A copy of text (a request path, URL or reply) that is safe to log: the
@@ -188,9 +194,10 @@ int vxnet_redact_text(const char* text, const char* const* secrets, int nsecrets
 // Fetches remote_path into local_path. The bytes go to a temporary file in the
 // same folder, renamed over local_path only once the whole body has arrived
 // with a 2xx status; on any failure no file is left. timeout_ms bounds the
-// connection and any stall of the transfer; the whole may take timeout_ms
-// plus as long as the file's size takes at 32 KB/s (the size the camera
-// announced, or the bytes received so far), else VXNET_ERR_TIMEOUT.
+// connection and any stall of the transfer; a transfer that brings less
+// than 256 bytes a second over any stretch of timeout_ms (at least 5 s) has
+// stopped making progress and ends with VXNET_ERR_TIMEOUT, however slowly a
+// steady one goes.
 int vxnet_download_file(VXNET_HANDLE handle, const char* remote_path, const char* local_path, int timeout_ms);
 
 // The progress of a download: the bytes of the file received so far and the

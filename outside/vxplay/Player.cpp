@@ -25,7 +25,8 @@ constexpr int kMaxTracks = 16;
 
 Player::Player(bool display, int prerecordMs)
     : m_display(display), m_prerecordUs(int64_t(prerecordMs > 0 ? prerecordMs : 0) * 1000),
-      m_tracks(std::make_shared<const std::vector<TrackPtr>>()), m_ring(m_prerecordUs, kRingMaxBytes)
+      m_tracks(std::make_shared<const std::vector<TrackPtr>>()), m_ring(m_prerecordUs, kRingMaxBytes),
+      m_snapshotWriter([this](const SnapshotWriter::Job& job, int result) { reportSnapshot(job, result); })
 {}
 
 Player::~Player()
@@ -35,8 +36,44 @@ Player::~Player()
 
 void Player::shutdown()
 {
-    if (m_closing.exchange(true))
+    if (!stopTakingWork()) {
+        finishFileWork();
         return;
+    }
+    // Every file is closed, every snapshot written and its end told before
+    // the gate closes.
+    finishFileWork();
+    failSnapshots(VXPLAY_ERR_NO_PICTURE);
+    m_gate.close();
+}
+
+void Player::shutdownLeavingFileWork()
+{
+    if (!stopTakingWork())
+        return;
+    failSnapshots(VXPLAY_ERR_NO_PICTURE);
+    // The closes and snapshots in hand go on, untold: their host is gone.
+    m_gate.close();
+}
+
+bool Player::hasFileWork()
+{
+    if (m_snapshotWriter.busy())
+        return true;
+    std::lock_guard lock(m_closeMutex);
+    return m_closerBusy;
+}
+
+void Player::finishFileWork()
+{
+    stopCloser();
+    m_snapshotWriter.finish();
+}
+
+bool Player::stopTakingWork()
+{
+    if (m_closing.exchange(true))
+        return false;
     m_playing = false;
     {
         std::unique_ptr<FilePlayer> file;
@@ -60,12 +97,9 @@ void Player::shutdown()
         m_recOn = false;
         m_ring.clear();
     }
-    // Every file is closed and its end told before the gate closes.
     for (auto& job : ended)
         handOver(std::move(job));
-    stopCloser();
-    failSnapshots(VXPLAY_ERR_NO_PICTURE);
-    m_gate.close();
+    return true;
 }
 
 bool Player::onOwnThread()
@@ -80,6 +114,8 @@ bool Player::onOwnThread()
         if (m_closer.get_id() == std::this_thread::get_id())
             return true;
     }
+    if (m_snapshotWriter.onOwnThread())
+        return true;
     std::lock_guard lock(m_fileMutex);
     return m_file && m_file->onOwnThread();
 }
@@ -741,9 +777,9 @@ void Player::showPicture(AVFrame* frame)
     }
     present(frame, view);
     for (const auto& s : snaps) {
-        const int result = m_converter.writePng(frame, view.transform, s.path);
-        vx_log(result == VXPLAY_OK ? VX_LOG_INFO : VX_LOG_ERROR, "vxplay snapshot %s: %d", s.path.c_str(), result);
-        reportResult(s.func, s.user, result, s.path);
+        const int result = queueSnapshot(frame, view.transform, s.path, s.func, s.user);
+        if (result != VXPLAY_OK)
+            reportResult(s.func, s.user, result, s.path);
     }
     if (first) {
         vxplay_decode_func func;
@@ -778,15 +814,8 @@ int Player::snapshot(const std::string& path, vxplay_result_func func, void* use
                 return VXPLAY_ERR_NOMEM;
         }
     }
-    if (last) {
-        int result;
-        {
-            std::lock_guard show(m_showMutex);
-            result = m_converter.writePng(last.get(), transform, path);
-        }
-        reportResult(func, user, result, path);
-        return result;
-    }
+    if (last)
+        return queueSnapshot(last.get(), transform, path, func, user);
     bool hasVideo = false;
     for (const auto& t : *tracks())
         hasVideo = hasVideo || (t && t->isVideo());
@@ -801,6 +830,28 @@ int Player::snapshot(const std::string& path, vxplay_result_func func, void* use
     if (!m_file)
         ensureDecodeThread();
     return VXPLAY_OK;
+}
+
+// Encoding a 4K picture takes a fifth of a second and the disk may take any
+// time: the writer does both, and the result reaches the caller's func.
+int Player::queueSnapshot(const AVFrame* frame, int transform, const std::string& path, vxplay_result_func func,
+                          void* user)
+{
+    SnapshotWriter::Job job;
+    job.frame = vxwrap::makeFrame();
+    if (!job.frame || av_frame_ref(job.frame.get(), frame) < 0)
+        return VXPLAY_ERR_NOMEM;
+    job.transform = transform;
+    job.path = path;
+    job.func = func;
+    job.user = user;
+    return m_snapshotWriter.queue(std::move(job)) ? VXPLAY_OK : VXPLAY_ERR_STATE;
+}
+
+void Player::reportSnapshot(const SnapshotWriter::Job& job, int result)
+{
+    vx_log(result == VXPLAY_OK ? VX_LOG_INFO : VX_LOG_ERROR, "vxplay snapshot %s: %d", job.path.c_str(), result);
+    reportResult(job.func, job.user, result, job.path);
 }
 
 void Player::failSnapshots(int result)

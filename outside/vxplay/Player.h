@@ -7,7 +7,8 @@
 // transport's reader thread and are recorded on it (the file of a start made
 // without openNow is made there too); pictures are decoded on the instance's
 // decode thread, which exists only for a viewer that plays or for a pending
-// snapshot; files play on the FilePlayer's thread. A recording stopped
+// snapshot; snapshots are encoded and written on the snapshot writer's
+// thread; files play on the FilePlayer's thread. A recording stopped
 // without its caller waiting (recordStop(false)), and every one still open at
 // shutdown, is closed (the last fragment, the index, the sync) on the
 // instance's closer thread, which runs while there is a file to close and
@@ -20,15 +21,17 @@
 // stop that must not wait only tries it: when a packet is being written, the
 // reader thread hands the stopped recording to the closer once that packet
 // is done. m_recMutex is held only for moments, so a call that starts or
-// stops a recording or asks about it never waits for the disk. No callback
-// is made while any of them is held, but a host's namer of a recording's
-// file, which runs under m_writeMutex where the file is made.
+// stops a recording or asks about it never waits for the disk. The snapshot
+// writer's own lock is taken last (under m_showMutex by a picture shown). No
+// callback is made while any of them is held, except a host's namer of a
+// recording's file, which runs under m_writeMutex where the file is made.
 
 #include "outside/vxplay/CallbackGate.h"
 #include "outside/vxplay/FilePlayer.h"
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/PacketRing.h"
 #include "outside/vxplay/Picture.h"
+#include "outside/vxplay/SnapshotWriter.h"
 #include "outside/vxplay/SoundSink.h"
 #include "outside/vxplay/Track.h"
 #include "outside/vxplay/VideoDecoder.h"
@@ -54,6 +57,16 @@ public:
     // Ends everything: threads joined, recording closed, pending snapshots
     // failed. No callback after it returns.
     void shutdown();
+    // As shutdown(), but files still being closed and snapshots still being
+    // written go on on their own threads, without telling anyone their end:
+    // no callback after it returns, and it never waits for the disk.
+    // finishFileWork() waits for them.
+    void shutdownLeavingFileWork();
+    // A file is being closed or a snapshot written.
+    bool hasFileWork();
+    // Waits until every file handed over is closed and every snapshot
+    // written; neither thread runs after it.
+    void finishFileWork();
     // True on one of the instance's own threads (inside one of its callbacks).
     bool onOwnThread();
     // From inside one of its own callbacks: no callback from here on, and the
@@ -135,6 +148,13 @@ private:
     void raiseEvent(int code, int64_t value);
     void reportResult(vxplay_result_func func, void* user, int result, const std::string& path);
     void failSnapshots(int result);
+    // The first part of both shutdowns: no more work taken, every thread but
+    // the closer and the snapshot writer joined. False when it ran already.
+    bool stopTakingWork();
+    // Hands a snapshot of frame to the writer; VXPLAY_OK or why not.
+    int queueSnapshot(const AVFrame* frame, int transform, const std::string& path, vxplay_result_func func,
+                      void* user);
+    void reportSnapshot(const SnapshotWriter::Job& job, int result);
     std::shared_ptr<const std::vector<TrackPtr>> tracks();
 
     // A recording as a start hands it over: its file (null until made), the
@@ -250,6 +270,8 @@ private:
     bool m_decStop = false;
     std::thread m_decThread;
     std::atomic<bool> m_snapshotPending{false};
+
+    SnapshotWriter m_snapshotWriter;
 
     std::mutex m_showMutex;  // serialises showing pictures (the converter is not shared)
     PictureConverter m_converter;

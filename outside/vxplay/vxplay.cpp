@@ -15,11 +15,18 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 using vxplay::Player;
 
@@ -61,6 +68,83 @@ int withPlayer(const char* what, vxplay_inst inst, F&& f) noexcept
     });
 }
 
+// Destroyed instances whose files are still being closed or snapshots
+// written: each is finished on a thread of its own, which the program's end
+// (vxplay_deinit) waits for, so no recording is lost or left half-written.
+struct Leftover {
+    std::thread thread;
+    bool done = false;
+};
+std::mutex g_leftoverMutex;  // guards g_leftovers; never held with g_registryMutex
+std::condition_variable g_leftoverDone;
+// A process that ends without vxplay_deinit still waits for them.
+struct LeftoverList : std::list<Leftover> {
+    ~LeftoverList()
+    {
+        for (auto& l : *this) {
+            if (l.thread.joinable())
+                l.thread.join();
+        }
+    }
+};
+LeftoverList g_leftovers;
+
+// Joins the threads whose work is done (under g_leftoverMutex).
+void joinDoneLeftovers(std::unique_lock<std::mutex>& lock)
+{
+    std::vector<std::thread> done;
+    for (auto it = g_leftovers.begin(); it != g_leftovers.end();) {
+        if (it->done) {
+            done.push_back(std::move(it->thread));
+            it = g_leftovers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    lock.unlock();
+    for (auto& t : done)
+        t.join();
+    lock.lock();
+}
+
+void leaveFileWork(std::shared_ptr<Player> p)
+{
+    std::unique_lock lock(g_leftoverMutex);
+    joinDoneLeftovers(lock);
+    auto it = g_leftovers.emplace(g_leftovers.end());
+    try {
+        it->thread = std::thread([p, it]() mutable {
+            p->finishFileWork();
+            p.reset();
+            std::lock_guard done(g_leftoverMutex);
+            it->done = true;
+            g_leftoverDone.notify_all();
+        });
+    } catch (const std::system_error&) {
+        g_leftovers.erase(it);
+        lock.unlock();
+        vx_log(VX_LOG_ERROR, "vxplay cannot start a thread for a destroyed instance's files: waiting for them here");
+        p->finishFileWork();
+    }
+}
+
+// Waits until every leftover is done, or until `until`; true when none is left.
+bool waitLeftovers(std::optional<std::chrono::steady_clock::time_point> until)
+{
+    std::unique_lock lock(g_leftoverMutex);
+    for (;;) {
+        joinDoneLeftovers(lock);
+        if (g_leftovers.empty())
+            return true;
+        if (!until) {
+            g_leftoverDone.wait(lock);
+        } else if (g_leftoverDone.wait_until(lock, *until) == std::cv_status::timeout) {
+            joinDoneLeftovers(lock);
+            return g_leftovers.empty();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -94,6 +178,7 @@ int vxplay_deinit(void)
         }
         for (auto& [h, p] : players)
             p->shutdown();
+        waitLeftovers(std::nullopt);
         talks.clear();
         vxplay::SoundPlayer::stopAll();
         return VXPLAY_OK;
@@ -127,11 +212,26 @@ int vxplay_destroy_instance(vxplay_inst inst)
             p = std::move(it->second);
             g_players.erase(it);
         }
-        if (p->onOwnThread())
+        if (p->onOwnThread()) {
             Player::shutdownFromCallback(std::move(p));
+            return VXPLAY_OK;
+        }
+        p->shutdownLeavingFileWork();
+        if (p->hasFileWork())
+            leaveFileWork(std::move(p));
         else
-            p->shutdown();
+            p->finishFileWork();  // only joins threads that ran out of work
         return VXPLAY_OK;
+    });
+}
+
+int vxplay_wait_files(int timeout_ms)
+{
+    return guarded("vxplay_wait_files", [&]() -> int {
+        std::optional<std::chrono::steady_clock::time_point> until;
+        if (timeout_ms >= 0)
+            until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        return waitLeftovers(until) ? int(VXPLAY_OK) : int(VXPLAY_ERR_STATE);
     });
 }
 

@@ -88,13 +88,22 @@ typedef int(VXPLAY_STDCALL* vxplay_talk_send_func)(const uint8_t* block, int len
 // vxplay_init fixes the process's threshold for serving allocations by
 // mmap (see vxplay.cpp); call it before the threads that record start.
 int vxplay_init(void);
+// Ends every instance and waits until every file of the library is closed
+// and every snapshot written, those of destroyed instances too.
 int vxplay_deinit(void);
 
 // display: 1 = a viewer (decodes, may render into a window), 0 = a recorder
 // that never decodes except for a snapshot. prerecord_ms: how much of the
 // stream before vxplay_record_start (flag 1) the file begins with.
 int vxplay_create_instance(vxplay_inst* inst, int display, int prerecord_ms);
+// Never waits for the disk: recordings still being closed (the last
+// fragment, the index, the sync) and snapshots still being written finish on
+// the library's threads afterwards, their ends told to no one (the library
+// logs them); vxplay_wait_files and vxplay_deinit wait for them.
 int vxplay_destroy_instance(vxplay_inst inst);
+// Waits up to timeout_ms (-1: without end) until the file work destroyed
+// instances left is done: 0 when it is, VXPLAY_ERR_STATE when not yet.
+int vxplay_wait_files(int timeout_ms);
 
 // hwnd: the window the pictures are drawn into (HWND), NULL for none.
 int vxplay_set_hwnd(vxplay_inst inst, int reserved, void* hwnd);
@@ -177,8 +186,10 @@ int vxplay_set_transform(vxplay_inst inst, int transform);         // bit 0 mirr
 int vxplay_set_osd(vxplay_inst inst, int slot, const char* text);  // slot 0 sets, -1 clears
 int vxplay_display_last(vxplay_inst inst);
 
-// Writes the last decoded picture (or, without one, the next) as PNG; func
-// reports the result. An existing file is left alone (VXPLAY_ERR_EXISTS).
+// Writes the last decoded picture (or, without one, the next) as PNG, encoded
+// and written on a thread of the library: 0 says the snapshot was taken in
+// hand, func reports the file's result. An existing file is left alone
+// (VXPLAY_ERR_EXISTS).
 int vxplay_snapshot(vxplay_inst inst, const char* path, vxplay_result_func func, void* user);
 
 // flag 1: returns at once and plays in the background; 0: returns at the end.

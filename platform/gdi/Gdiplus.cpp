@@ -104,6 +104,8 @@ Status StatusOf(vxgdi::PictureVerdict verdict)
         return Ok;
     case vxgdi::PictureVerdict::TooLarge:
         return ValueOverflow;
+    case vxgdi::PictureVerdict::TooMuchWork:
+        return Aborted;
     default:
         return UnknownImageFormat;
     }
@@ -174,6 +176,15 @@ Image* Image::Clone() const
 {
     auto* img = new Image();
     img->m_impl->image = m_impl->image.copy();
+    img->m_impl->format = m_impl->format;
+    img->m_status = m_status;
+    return img;
+}
+
+Image* Image::Share() const
+{
+    auto* img = new Image();
+    img->m_impl->image = m_impl->image;  // implicitly shared: copied on a write only
     img->m_impl->format = m_impl->format;
     img->m_status = m_status;
     return img;

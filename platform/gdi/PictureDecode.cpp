@@ -1,14 +1,16 @@
 #include "platform/gdi/PictureDecode_p.h"
 
+#include "platform/gdi/PictureWork_p.h"
 #include "platform/gdi/gdiplus.h"
 
-#include <QBuffer>
-#include <QByteArray>
+#include <QIODevice>
 #include <QImageReader>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -44,6 +46,43 @@ void Say(PictureVerdict* verdict, PictureVerdict v)
         *verdict = v;
 }
 
+// The picture's bytes as the decoder reads them, which stop coming once the
+// decode has taken longer than any honest picture within the bounds needs:
+// the decoder then ends as with a file cut off. The last guard, for work
+// the file's structure does not show (WorkWithin catches what is known).
+class DeadlineBytes : public QIODevice {
+public:
+    static constexpr auto kDecodeDeadline = std::chrono::seconds(4);
+
+    DeadlineBytes(const unsigned char* data, size_t size)
+        : m_data(reinterpret_cast<const char*>(data)), m_size(static_cast<qint64>(size)),
+          m_deadline(std::chrono::steady_clock::now() + kDecodeDeadline)
+    {}
+    bool late() const { return m_late; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char* out, qint64 max) override
+    {
+        if (std::chrono::steady_clock::now() > m_deadline) {
+            m_late = true;
+            return -1;
+        }
+        const qint64 n = std::min(max, m_size - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(out, m_data + pos(), static_cast<size_t>(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const char* m_data;
+    const qint64 m_size;
+    const std::chrono::steady_clock::time_point m_deadline;
+    bool m_late = false;
+};
+
 }  // namespace
 
 QImage DecodePicture(const unsigned char* data, size_t size, PictureVerdict* verdict)
@@ -51,20 +90,28 @@ QImage DecodePicture(const unsigned char* data, size_t size, PictureVerdict* ver
     Say(verdict, PictureVerdict::NotAPicture);
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX))
         return QImage();
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    DeadlineBytes bytes(data, size);
+    if (!bytes.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QImage();
-    QImageReader reader(&buffer);
+    QImageReader reader(&bytes);
     // The header alone: no pixel is decoded yet.
     const QSize claimed = reader.size();
     if (claimed.isValid() && !Within(claimed, reader.imageFormat(), size)) {
         Say(verdict, PictureVerdict::TooLarge);
         return QImage();
     }
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
+    // An honest header does not make honest work: scans repeated, pixel
+    // data that inflates far past the last row.
+    if (claimed.isValid() && !WorkWithin(data, size, claimed.width(), claimed.height())) {
+        Say(verdict, PictureVerdict::TooMuchWork);
         return QImage();
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        if (bytes.late())
+            Say(verdict, PictureVerdict::TooMuchWork);
+        return QImage();
+    }
     // A format that cannot tell its size before decoding is held to the
     // same bounds after.
     if (!Within(image.size(), image.format(), size)) {

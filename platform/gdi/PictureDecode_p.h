@@ -16,6 +16,7 @@ enum class PictureVerdict {
     Ok,
     NotAPicture,  // no format we read, or broken
     TooLarge,     // beyond the bounds, or larger than its bytes can hold
+    TooMuchWork,  // asks far more decoding than its picture needs (PictureWork_p.h)
 };
 
 QImage DecodePicture(const unsigned char* data, size_t size, PictureVerdict* verdict = nullptr);

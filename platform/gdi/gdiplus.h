@@ -134,6 +134,9 @@ public:
     UINT GetHeight() const;
     PixelFormat GetPixelFormat() const;
     Image* Clone() const;
+    // A second image over the same pixels, none copied: for a picture many
+    // controls draw from. Writing into either copies its pixels first.
+    Image* Share() const;
 
     struct Impl;
     Impl* impl() const { return m_impl.get(); }

@@ -72,6 +72,20 @@ void AddStrings(vxw::ResourceModule& m)
         {IDS_SENDER_BAD_CHAR, "Sender name has invalid character."},
         {IDS_USERNAME_LETTERS, "username can only contain letters and numbers."},
         {IDS_CAMERA_NAME_BAD_CHAR, "Camera name contains invalid character (&, =, `, \\, \")."},
+        {IDS_CAMERA_NAME_CONTROL, "Camera name contains a line break or another control character."},
+        {IDS_NTP_SERVER_INVALID, "NTP server must be a host name or an IP address."},
+        {IDS_FTP_SERVER_BAD_CHAR, "FTP server has invalid character."},
+        {IDS_FTP_USER_BAD_CHAR, "FTP username has invalid character."},
+        {IDS_FTP_PATH_BAD_CHAR, "FTP path has invalid character."},
+        {IDS_FILE_NAME_BAD_CHAR, "File name has invalid character."},
+        {IDS_APPLY_ANSWER_LOST,
+         "The camera did not answer the Apply. It was asked again what it holds: the page now shows its settings."},
+        {IDS_BROWSER_OPEN_FAILED, "The camera's web page %s could not be opened."},
+        {IDS_BROWSER_NONE, "No program to open web pages is installed."},
+        {IDS_BROWSER_FAILED, "The program that opens web pages failed."},
+        {IDS_TIME_NOT_KNOWN, "The camera's time or time zone is not known: press \"Refresh\" first."},
+        {IDS_PC_ZONE_UNKNOWN,
+         "This computer's time zone cannot be read or has no match in the camera's list: nothing was sent."},
     };
     for (const auto& [id, text] : strings)
         m.AddString(id, text);

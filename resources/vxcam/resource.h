@@ -86,6 +86,23 @@
 #define IDS_SENDER_BAD_CHAR      20099
 #define IDS_USERNAME_LETTERS     20104
 #define IDS_PAGE_INFRARED        20106
+
+// What a page refuses before sending, naming the field; what it says when
+// the answer to an Apply was lost and it read the camera back; and why a
+// camera's own web page did not open.
+#define IDS_CAMERA_NAME_CONTROL 20460
+#define IDS_NTP_SERVER_INVALID  20461
+#define IDS_FTP_SERVER_BAD_CHAR 20462
+#define IDS_FTP_USER_BAD_CHAR   20463
+#define IDS_FTP_PATH_BAD_CHAR   20464
+#define IDS_FILE_NAME_BAD_CHAR  20465
+#define IDS_APPLY_ANSWER_LOST   20466
+#define IDS_BROWSER_OPEN_FAILED 20467
+#define IDS_BROWSER_NONE        20468
+#define IDS_BROWSER_FAILED      20469
+#define IDS_TIME_NOT_KNOWN      20470
+#define IDS_PC_ZONE_UNKNOWN     20471
+
 // Controls of the window and the category dialogs.
 #define IDC_SETUP_TAB           21115
 #define IDC_SETUP_ADDRESS       25205

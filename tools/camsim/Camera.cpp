@@ -5,6 +5,7 @@
 #include "tools/camsim/HtlDialect.h"
 #include "tools/camsim/HvDialect.h"
 #include "tools/camsim/HxDialect.h"
+#include "tools/camsim/Numbers.h"
 #include "tools/camsim/ParamCgi.h"
 #include "tools/camsim/Query.h"
 #include "tools/camsim/SdCard.h"
@@ -149,6 +150,14 @@ HttpReply Camera::cameraRequest(const HttpRequest& req)
     else
         reply = notFound();
 
+    if (f.drop) {
+        // Acted on above; the answer never leaves.
+        log_.write(req.method, req.target, authName, "drop");
+        HttpReply dropped;
+        dropped.kind = HttpReply::Kind::Raw;
+        dropped.delayMs = f.delayMs;
+        return dropped;
+    }
     if (f.malformed == Malformed::Body)
         reply.body.resize(reply.body.size() / 2);
     reply.delayMs = f.delayMs;
@@ -210,6 +219,25 @@ HttpReply Camera::control(const HttpRequest& req)
         if (!sdCard_)
             return HttpReply::text(404, "this camera has no memory card\n");
         return sdCard_->control(parseQuery(req.query));
+    }
+    if (req.path == "/camsim/syslog") {
+        // Lines as a camera's flash may hold them after a power cut: line=TEXT
+        // adds TEXT verbatim (NUL bytes and control characters too, percent-
+        // coded in the query) with its line break; lines=N adds N ordinary
+        // event lines.
+        for (const auto& [k, v] : parseQuery(req.query)) {
+            if (k == "line") {
+                state_.syslog.addRaw(v + "\r\n");
+            } else if (k == "lines") {
+                int n = 0;
+                if (!parseIntIn(v, 0, 10000000, n))
+                    return HttpReply::text(400, "bad value for lines: " + v + "\n");
+                state_.syslog.addMany("event", n);
+            } else {
+                return HttpReply::text(400, "unknown syslog key: " + k + "\n");
+            }
+        }
+        return HttpReply::text(200, "ok\n");
     }
     if (req.path == "/camsim/set") {
         // Settings as a test wants them, whatever a setter would accept.

@@ -131,6 +131,8 @@ bool Faults::apply(const std::string& key, const std::string& value, std::string
         ok = parseIntIn(value, -1, 1 << 30, request_.cut);
     else if (key == "rate")
         ok = parseIntIn(value, 0, 1 << 30, request_.rate);
+    else if (key == "drop")
+        ok = toBool(value, request_.drop);
     else if (key == "refuse")
         ok = toBool(value, refuse_);
     else if (key == "chunked")
@@ -168,9 +170,9 @@ std::string Faults::describe() const
     return "delay=" + std::to_string(request_.delayMs) + "\nhang=" + (request_.hang ? "1" : "0")
            + "\nerror=" + std::to_string(request_.error) + "\nmalformed=" + malformedName(request_.malformed)
            + "\ncut=" + std::to_string(request_.cut) + "\nrate=" + std::to_string(request_.rate)
-           + "\ncount=" + std::to_string(remaining_ < 0 ? 0 : remaining_) + "\nrefuse=" + (refuse_ ? "1" : "0")
-           + "\nchunked=" + (chunked_ ? "1" : "0") + "\ncmderror=" + joined(commandErrors_) + "\nmatch=" + match_
-           + "\nskip=" + std::to_string(skip_) + "\n";
+           + "\ndrop=" + (request_.drop ? "1" : "0") + "\ncount=" + std::to_string(remaining_ < 0 ? 0 : remaining_)
+           + "\nrefuse=" + (refuse_ ? "1" : "0") + "\nchunked=" + (chunked_ ? "1" : "0")
+           + "\ncmderror=" + joined(commandErrors_) + "\nmatch=" + match_ + "\nskip=" + std::to_string(skip_) + "\n";
 }
 
 }  // namespace camsim

@@ -20,6 +20,10 @@ public:
         Malformed malformed = Malformed::None;
         int cut = -1;  // bytes of the body sent before the connection drops; -1: all
         int rate = 0;  // body bytes per second; 0: as fast as the socket takes them
+        // The camera acts on the request (a setter changes its settings), then
+        // closes the connection without a byte of answer, as a camera does that
+        // applies a Wi-Fi change and leaves the network with it.
+        bool drop = false;
     };
 
     explicit Faults(const Options& options);

@@ -141,7 +141,8 @@ HTTP authentication; AJ's carry username= and password= in the query):
            key office2026, GuestOpen open, OldBridge OPEN/WEP key abcde,
            PeerCam (Adhoc) WPA2-PSK AES key peer-cam-77. Cue result=N for
            N access points (more than the table: camsim-ap-NNN with key
-           camsim-key-NNN), result=fail for an [Error] answer
+           camsim-key-NNN), result=fail for an [Error] answer;
+           /camsim/set?neighbour=NAME adds an open network of that name
          GET /camsim/cue?op=netrestart&seconds=N: after the next answer that
            changes the address, DHCP or the HTTP port the camera closes its
            ports for N seconds, as a camera restarting its network
@@ -223,6 +224,8 @@ Control (not logged, no authentication), on the HTTP port:
       delay=MS  hang=0|1  error=STATUS (0 = off)  refuse=0|1
       malformed=none|body|http  chunked=0|1  cut=N (-1 = off)
       rate=BYTES  replies go out at about BYTES a second (0 = off)
+      drop=0|1    act on the request, then close the connection without a
+                  byte of answer (a camera that applies and leaves the network)
       count=N     the request faults above apply to the next N requests only
       match=TEXT  the request faults apply only to targets containing TEXT
       skip=N      ... and only after N such requests have passed
@@ -246,6 +249,9 @@ Control (not logged, no authentication), on the HTTP port:
       The card's recordings play (AVI: H.264 and G.711 A-law, 6 s; one of
       36:40 a day back); they are encoded on first use and kept in
       $TMPDIR/camsim-sdmedia-*/.
+  GET /camsim/syslog?line=TEXT&lines=N   adds to the system log: line=TEXT
+      verbatim with a line break (NUL bytes and control characters as %00
+      and the like), lines=N that many ordinary event lines
   GET /camsim/set?KEY=VALUE&...     sets settings of the parameter CGI as
       they are, e.g. model=X sdstatus=ok; also time=TEXT (the reply's time
       instead of the clock), authLevel=N (the login's level) and

@@ -15,6 +15,10 @@ class SystemLog {
 public:
     explicit SystemLog(const CameraClock& clock) : clock_(clock) {}
     void add(const std::string& text);
+    // Bytes as they stand, no time stamp or line break added.
+    void addRaw(const std::string& bytes);
+    // n lines "TEXT n" with the current time stamp, in one go.
+    void addMany(const std::string& text, int n);
     void clear();
     std::string text() const;
 

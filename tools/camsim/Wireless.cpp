@@ -57,11 +57,12 @@ AccessPoint accessPointAt(int i)
     return {std::string("camsim-ap-") + n, "Infra", (i * 37) % 101, "WPA2-PSK", "AES", std::string("camsim-key-") + n};
 }
 
-std::string searchReply(int count)
+std::string searchReply(int count, const std::string& neighbour)
 {
-    std::string out = var("waccess_points", std::to_string(count));
-    for (int i = 0; i < count; ++i) {
-        AccessPoint ap = accessPointAt(i);
+    const int all = count + (neighbour.empty() ? 0 : 1);
+    std::string out = var("waccess_points", std::to_string(all));
+    for (int i = 0; i < all; ++i) {
+        AccessPoint ap = i < count ? accessPointAt(i) : AccessPoint{neighbour, "Infra", 40, "NONE", "NONE", ""};
         std::string at = "[" + std::to_string(i) + "]";
         out += var("wessid" + at, ap.ssid) + var("wnet" + at, ap.net) + var("wrssi" + at, std::to_string(ap.rssi))
                + var("wauth" + at, ap.auth) + var("wenc" + at, ap.enc);
@@ -175,7 +176,7 @@ void ParamCgi::defineWirelessCommands()
             out += "[Error]searchwireless: scan failed.\r\n";
             return false;
         }
-        out += searchReply(count);
+        out += searchReply(count, state_.settings.value("neighbour"));
         return true;
     };
 }

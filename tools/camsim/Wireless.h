@@ -30,8 +30,10 @@ const std::vector<AccessPoint>& accessPoints();
 // The access point with index i of a scan that finds `count`: the table's
 // first, then made-up ones ("camsim-ap-007", key "camsim-key-007").
 AccessPoint accessPointAt(int i);
-// The variable lines of a scan that found `count` access points.
-std::string searchReply(int count);
+// The variable lines of a scan that found `count` access points and, when
+// `neighbour` is not empty, after them an open network of that name (a
+// neighbour's, whatever it is called: set by /camsim/set?neighbour=NAME).
+std::string searchReply(int count, const std::string& neighbour = {});
 // Whether settings with this security index (0 none, 1 WEP, 2 WPA-PSK,
 // 3 WPA2-PSK) would let a camera join: an SSID of 1 to 32 bytes; a WEP key
 // of 5 or 13 characters (10 or 26 hex digits); a WPA key of 8 to 63

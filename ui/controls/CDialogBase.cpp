@@ -134,21 +134,25 @@ void CDialogBase::OnPaint()
     CPaintDC dc(this);
     CRect rc;
     GetWindowRect(&rc);
-    CDC mem;
-    mem.CreateCompatibleDC(&dc);
-    CBitmap bmp;
-    bmp.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height());
-    CBitmap* old = mem.SelectObject(&bmp);
-    // What the skin leaves undrawn (no background, a transparent key) shows
-    // the dialog face rather than whatever the bitmap held.
-    mem.FillSolidRect(0, 0, rc.Width(), rc.Height(), GetSysColor(COLOR_BTNFACE));
-    if (!m_nNoDrag && !m_nNoBackground)
-        m_pSkin->DrawBackground(mem.GetSafeHdc(), rc, m_nNoRightStrip, m_nNoRightTop, m_nNoCenter);
-    OnDrawBackgroundEnd(mem.GetSafeHdc());
-    dc.BitBlt(0, 0, rc.Width(), rc.Height(), &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(old);
-    bmp.DeleteObject();
-    mem.DeleteDC();
+    // The background is drawn once for the window's size and kept; a paint
+    // copies it into its bitmap, lets the derived class draw on it and shows
+    // the part that needs painting.
+    if (!m_paintCache)
+        m_paintCache = std::make_unique<DialogPaintCache>();
+    const DialogPaintCache::Key key =
+        DialogPaintCache::KeyFor(*m_pSkin, rc.Width(), rc.Height(), m_nNoRightStrip, m_nNoRightTop, m_nNoCenter,
+                                 !m_nNoDrag && !m_nNoBackground, GetSysColor(COLOR_BTNFACE));
+    CDC* background = m_paintCache->Background(dc, key, *m_pSkin);
+    CDC* buffer = background ? m_paintCache->Buffer(dc, key) : nullptr;
+    if (!buffer)
+        return;
+    CRect part(dc.m_ps.rcPaint);
+    part.IntersectRect(part, CRect(0, 0, rc.Width(), rc.Height()));
+    if (part.IsRectEmpty())
+        part.SetRect(0, 0, rc.Width(), rc.Height());
+    buffer->BitBlt(part.left, part.top, part.Width(), part.Height(), background, part.left, part.top, SRCCOPY);
+    OnDrawBackgroundEnd(buffer->GetSafeHdc());
+    dc.BitBlt(part.left, part.top, part.Width(), part.Height(), buffer, part.left, part.top, SRCCOPY);
 }
 
 HCURSOR CDialogBase::OnQueryDragIcon()

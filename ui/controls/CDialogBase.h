@@ -11,6 +11,9 @@
 
 #include "platform/platform.h"
 #include "ui/controls/CSkin.h"
+#include "ui/controls/DialogPaintCache.h"
+
+#include <memory>
 
 class AFX_EXT_CLASS CDialogBase : public CDialog {
     DECLARE_DYNAMIC(CDialogBase)
@@ -58,4 +61,8 @@ protected:
     int m_nNoDrag;        // clicks do not move the window; no skin background
     int m_nNoBackground;  // no skin background
     CSkin* m_pSkin;       // owned
+
+private:
+    // After the members of the layout: what a paint keeps for the next.
+    std::unique_ptr<DialogPaintCache> m_paintCache;
 };

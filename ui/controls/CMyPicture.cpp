@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 CMyPicture::CMyPicture()
@@ -39,6 +40,31 @@ CMyPicture& CMyPicture::operator=(const CMyPicture& other)
     return *this;
 }
 
+void CMyPicture::Swap(CMyPicture& other)
+{
+    std::swap(m_strImagePath, other.m_strImagePath);
+    std::swap(m_pImage, other.m_pImage);
+    std::swap(m_pRegion, other.m_pRegion);
+    std::swap(m_bHasAlpha, other.m_bHasAlpha);
+    std::swap(m_bTransparent, other.m_bTransparent);
+    std::swap(m_crColourKey, other.m_crColourKey);
+    std::swap(m_nRegionWidth, other.m_nRegionWidth);
+    std::swap(m_nRegionHeight, other.m_nRegionHeight);
+}
+
+int CMyPicture::ShareImage(const CMyPicture& decoded)
+{
+    if (&decoded == this)
+        return HasImage();
+    ReleaseImage();
+    m_strImagePath = decoded.m_strImagePath;
+    if (!decoded.m_pImage)
+        return 0;
+    m_pImage = decoded.m_pImage->Share();
+    m_bHasAlpha = decoded.m_bHasAlpha;
+    return m_pImage ? 1 : 0;
+}
+
 void CMyPicture::ReleaseImage()
 {
     delete m_pImage;
@@ -59,6 +85,9 @@ int CMyPicture::AdoptImage(Gdiplus::Image* image)
                    "CMyPicture::SetImage: %s is larger than a picture may be (%d pixels a side, %lld in all) "
                    "or than its bytes can hold",
                    m_strImagePath.GetString(), vxgdi::kMaxPictureSide, vxgdi::kMaxPicturePixels);
+        if (image && image->GetLastStatus() == Gdiplus::Aborted)
+            vx_log(VX_LOG_WARN, "CMyPicture::SetImage: %s asks far more decoding than its picture needs",
+                   m_strImagePath.GetString());
         delete image;
         return 0;
     }

@@ -16,6 +16,12 @@ public:
     // on demand.
     CMyPicture(const CMyPicture& other);
     CMyPicture& operator=(const CMyPicture& other);
+    // Exchanges everything with other, without copying a pixel (a picture
+    // decoded on a worker's own CMyPicture is handed to the GUI thread's).
+    void Swap(CMyPicture& other);
+    // Shows the picture of `decoded` (its path and pixels, shared, not
+    // copied), keeping this one's transparency; 1 when there is one.
+    int ShareImage(const CMyPicture& decoded);
 
     int SetImage(CString path);
     int SetImage(CString path, BOOL transparent, COLORREF key);

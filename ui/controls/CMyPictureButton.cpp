@@ -1,5 +1,7 @@
 #include "ui/controls/CMyPictureButton.h"
 
+#include <utility>
+
 IMPLEMENT_DYNAMIC(CMyPictureButton, CButton)
 
 BEGIN_MESSAGE_MAP(CMyPictureButton, CButton)
@@ -49,6 +51,24 @@ int CMyPictureButton::SetImage(CString normal, CString hot, CString on, CString 
     m_picOff.SetImage(off);
     m_picHot.SetImage(hot);
     m_picDisabled.SetImage(disabled);
+    if (repaint && m_hWnd)
+        Invalidate();
+    return m_picNormal.HasImage();
+}
+
+int CMyPictureButton::SharePictures(const CMyPicture* normal, const CMyPicture* hot, const CMyPicture* on,
+                                    const CMyPicture* off, const CMyPicture* disabled, BOOL repaint)
+{
+    if (m_hWnd)
+        SetButtonStyle(BS_OWNERDRAW, TRUE);
+    const std::pair<CMyPicture*, const CMyPicture*> faces[] = {
+        {&m_picNormal, normal}, {&m_picOn, on}, {&m_picOff, off}, {&m_picHot, hot}, {&m_picDisabled, disabled}};
+    for (const auto& [face, picture] : faces) {
+        if (picture)
+            face->ShareImage(*picture);
+        else
+            face->SetImage(CString());
+    }
     if (repaint && m_hWnd)
         Invalidate();
     return m_picNormal.HasImage();

@@ -21,6 +21,10 @@ public:
     int SetImage(UINT normal, UINT hot, UINT on, UINT off, UINT disabled, const char* resType, BOOL transparent,
                  COLORREF key, BOOL repaint);
     int SetImage(CString normal, CString hot, CString on, CString off, CString disabled, BOOL repaint);
+    // The same with pictures decoded already (a skin's, shared, not copied);
+    // a null picture leaves that face empty.
+    int SharePictures(const CMyPicture* normal, const CMyPicture* hot, const CMyPicture* on, const CMyPicture* off,
+                      const CMyPicture* disabled, BOOL repaint);
     void SetTransparent(BOOL transparent, COLORREF key);
     void SetButtonOnOff(BOOL on, BOOL off);
     BOOL IsButtonOn() const { return m_bButtonOn; }

@@ -60,7 +60,7 @@ RECORD* Find(const CMap<CString, LPCSTR, RECORD*, RECORD*>& map, const char* nam
 
 }  // namespace
 
-CSkin::CSkin()
+CSkin::CSkin() : m_pictures(std::make_unique<SkinPictures>())
 {
     std::memset(m_szSkinPath, 0, sizeof(m_szSkinPath));
     std::memset(&m_title, 0, sizeof(m_title));
@@ -72,7 +72,7 @@ CSkin::CSkin()
         std::strcpy(m_szSkinPath, folder);
 }
 
-CSkin::CSkin(const CSkin& other)
+CSkin::CSkin(const CSkin& other) : m_pictures(std::make_unique<SkinPictures>())
 {
     CopyFrom(other);
 }
@@ -84,6 +84,7 @@ CSkin& CSkin::operator=(const CSkin& other)
         ClearLabels();
         ClearEdits();
         ClearRects();
+        m_pictures = std::make_unique<SkinPictures>();
         CopyFrom(other);
     }
     return *this;
@@ -103,7 +104,10 @@ void CSkin::CopyFrom(const CSkin& other)
     std::memcpy(m_szSkinPath, other.m_szSkinPath, sizeof(m_szSkinPath));
     std::memcpy(&m_title, &other.m_title, sizeof(m_title));
     std::memcpy(&m_background, &other.m_background, sizeof(m_background));
-    m_picBackground = other.m_picBackground;
+    // The copy decodes its pictures again when it dresses controls; its
+    // background shares the pixels of the original's.
+    m_picBackground.ShareImage(other.m_picBackground);
+    m_picBackground.SetTransparent(other.m_picBackground.m_bTransparent, other.m_picBackground.m_crColourKey);
     CopyRecords(m_mapButtons, other.m_mapButtons);
     CopyRecords(m_mapLabels, other.m_mapLabels);
     CopyRecords(m_mapEdits, other.m_mapEdits);
@@ -115,7 +119,8 @@ void CSkin::TakeFrom(CSkin& other)
     m_xml = other.m_xml;
     std::memcpy(&m_title, &other.m_title, sizeof(m_title));
     std::memcpy(&m_background, &other.m_background, sizeof(m_background));
-    m_picBackground = other.m_picBackground;
+    m_picBackground.Swap(other.m_picBackground);
+    m_pictures.swap(other.m_pictures);
     MoveRecords(m_mapButtons, other.m_mapButtons);
     MoveRecords(m_mapLabels, other.m_mapLabels);
     MoveRecords(m_mapEdits, other.m_mapEdits);

@@ -11,6 +11,9 @@
 #include "platform/platform.h"
 #include "ui/common/CXmlDoc.h"
 #include "ui/controls/CMyPicture.h"
+#include "ui/controls/SkinPictures.h"
+
+#include <memory>
 
 class CMyPictureButton;
 class CMyColorStatic;
@@ -163,4 +166,13 @@ private:
     bool EnterSkin();
     bool ImagePath(char* out, const CString& name, const char* what);
     void BoundSizes();
+    // Shows the skin's picture of the file in target, or none.
+    void SharePicture(CMyPicture& target, const char* path);
+
+    // A dialog's paint keeps the background it drew while the picture stays.
+    friend class DialogPaintCache;
+
+    // After the members of the layout: the decoded pictures of the skin,
+    // which the background and every dressed control share.
+    std::unique_ptr<SkinPictures> m_pictures;
 };

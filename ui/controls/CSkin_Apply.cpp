@@ -16,8 +16,10 @@ void CSkin::InitButton(CMyPictureButton* pButton, const char* name)
     if (!pButton)
         return;
     pButton->SetTransparent(b->transparent, b->transparent_color);
-    if (!pButton->SetImage(CString(b->image), CString(b->image_hot), CString(b->image_on), CString(b->image_off),
-                           CString(b->image_disabled), FALSE)) {
+    // A picture named by several records (or several buttons) is decoded
+    // once and shared.
+    if (!pButton->SharePictures(m_pictures->Get(b->image), m_pictures->Get(b->image_hot), m_pictures->Get(b->image_on),
+                                m_pictures->Get(b->image_off), m_pictures->Get(b->image_disabled), FALSE)) {
         vx_log(2, "cannot load skin image for button %s, %s", name, b->image);
         return;
     }
@@ -60,6 +62,14 @@ void CSkin::InitLabel(CMyColorStatic* pLabel, const char* name)
     InitLabel(pLabel, name, nullptr);
 }
 
+void CSkin::SharePicture(CMyPicture& target, const char* path)
+{
+    if (const CMyPicture* picture = m_pictures->Get(CString(path)))
+        target.ShareImage(*picture);
+    else
+        target.SetImage(CString());
+}
+
 void CSkin::InitPicture(CMyPicture* pPicture, const char* name)
 {
     const ST_SKIN_LABEL* l = GetLabel(name);
@@ -68,7 +78,7 @@ void CSkin::InitPicture(CMyPicture* pPicture, const char* name)
         return;
     }
     pPicture->SetTransparent(l->transparent, l->transparent_color);
-    pPicture->SetImage(CString(l->image));
+    SharePicture(*pPicture, l->image);
 }
 
 void CSkin::InitPictureStatic(CMyPictureStatic* pStatic, const char* name)
@@ -79,7 +89,7 @@ void CSkin::InitPictureStatic(CMyPictureStatic* pStatic, const char* name)
         return;
     }
     pStatic->SetTransparent(l->transparent, l->transparent_color);
-    pStatic->SetImage(CString(l->image));
+    SharePicture(pStatic->m_Picture, l->image);
     if (l->tooltips[0])
         pStatic->SetToolTipText(CString(l->tooltips));
     if (l->hand_cursor)

@@ -107,9 +107,12 @@ void CSkin::BoundSizes()
     struct Piece {
         ST_SKIN_RECT& rect;
         const char* name;
-    } const pieces[] = {{m_background.top_left, "top_left"},         {m_background.top_right, "top_right"},
-                        {m_background.bottom_left, "bottom_left"},   {m_background.bottom_right, "bottom_right"},
-                        {m_background.fill_center, "fill_center"},   {m_background.right_hide, "right_hide"},
+    } const pieces[] = {{m_background.top_left, "top_left"},
+                        {m_background.top_right, "top_right"},
+                        {m_background.bottom_left, "bottom_left"},
+                        {m_background.bottom_right, "bottom_right"},
+                        {m_background.fill_center, "fill_center"},
+                        {m_background.right_hide, "right_hide"},
                         {m_background.right_top_hide, "right_top_hide"}};
     for (const Piece& p : pieces)
         BoundLogged(p.rect, picW, picH, "background piece", p.name, Bound::Inside);
@@ -206,7 +209,8 @@ int CSkin::LoadBackground()
         return 0;
     if (!ImagePath(m_background.image, m_xml.GetData(), "background"))
         return 0;
-    if (!m_picBackground.SetImage(CString(m_background.image))) {
+    const CMyPicture* picture = m_pictures->Get(CString(m_background.image));
+    if (!picture || !m_picBackground.ShareImage(*picture)) {
         vx_log(2, "CSkin: cannot load background image %s", m_background.image);
         return 0;
     }
@@ -214,9 +218,9 @@ int CSkin::LoadBackground()
     // A child whose numbers are out of range fails the background.
     if (LoadSize(&m_background.min_size, "min_size") < 0)
         return 0;
-    ST_SKIN_RECT* const rects[] = {&m_background.rect,         &m_background.top_left,    &m_background.top_right,
-                                   &m_background.bottom_left,  &m_background.bottom_right, &m_background.fill_center,
-                                   &m_background.right_hide,   &m_background.right_top_hide};
+    ST_SKIN_RECT* const rects[] = {&m_background.rect,        &m_background.top_left,      &m_background.top_right,
+                                   &m_background.bottom_left, &m_background.bottom_right,  &m_background.fill_center,
+                                   &m_background.right_hide,  &m_background.right_top_hide};
     const char* const names[] = {"rect",         "top_left",    "top_right",  "bottom_left",
                                  "bottom_right", "fill_center", "right_hide", "right_top_hide"};
     for (size_t i = 0; i < std::size(rects); ++i) {

@@ -23,7 +23,14 @@
 //       and mkdir takes 1.5 s (the benchmark's own slow folder,
 //       support/FolderGate.h): a StartRecord into a camera folder still to
 //       be made, a flip while another thread starts a segment, and a
-//       Snapshot into a new folder, each on the GUI thread.
+//       Snapshot into a new folder, each on the GUI thread;
+//   (g) a live snapshot of a camera window playing 3840x2160 (Snapshot on
+//       the GUI thread);
+//   (h) while every fdatasync takes 1.5 s: a recording camera window's
+//       StopPlay with three segments closing, the deletion of another, and
+//       a record-only camera stopped as the recorder's Stop button does it
+//       (its thread runs Cleanup, the GUI thread waits for the thread, then
+//       deletes the object).
 // With --soak MINUTES instead: 8 cameras recording in 10 s segments and 8
 // whose logins are refused and 8 that answer every request with 500 (each
 // tried again every second), the program's RSS,
@@ -54,6 +61,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -283,13 +291,112 @@ void Report(const char* what, double ms, double anchorMs)
     g_jobWallMs = -1;
 }
 
+// A camera window of the given camsim, playing (and its pictures shown).
+std::unique_ptr<CWebWatchNB> PlayingWindow(const CamsimProcess& cam, CWnd& parent, int index)
+{
+    auto camera = std::make_unique<CWebWatchNB>(1, index, 0, &parent);
+    camera->SetCameraInfo(cam.address().c_str(), cam.httpPort(), cam.rtspPort(), 0, 0, "admin", "admin");
+    camera->Create(nullptr, "camera", WS_CHILD | WS_VISIBLE, CRect(0, 0, 640, 360), &parent, 1000 + index);
+    if (!camera->Connect() || !camera->StartPlay())
+        return nullptr;
+    return camera;
+}
+
+std::string ScratchDir(const char* name)
+{
+    const std::string dir = std::filesystem::temp_directory_path().string() + "/bench_gui_stalls_" + name + "_"
+                            + std::to_string(getpid()) + "/";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool RunSnapshot4k(StallProbe& probe, CWnd& parent)  // (g)
+{
+    CamsimProcess cam({"--family", "HX", "--replay", "--width", "3840", "--height", "2160", "--fps", "15"});
+    if (!cam.ok()) {
+        std::fprintf(stderr, "camsim: %s\n", cam.error().c_str());
+        return false;
+    }
+    auto camera = PlayingWindow(cam, parent, 1);
+    if (!camera) {
+        std::fprintf(stderr, "(g) the 4K camera does not play\n");
+        return false;
+    }
+    vxw::PumpUntil([] { return false; }, 3000);  // pictures shown
+    const std::string dir = ScratchDir("f");
+    double worst = 0;
+    int taken = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double ms = MeasureJob(probe, [&] { taken += camera->Snapshot(1, dir.c_str(), 0); });
+        worst = std::max(worst, ms);
+        vxw::PumpUntil([] { return false; }, 1100);  // the next one gets a name of its own
+    }
+    Report("(g) live snapshot of a 3840x2160 camera window (worst of 3)", worst, Measure(probe, 1000));
+    camera->Cleanup();
+    camera->DestroyWindow();
+    vxplay_wait_files(-1);
+    int written = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "snapshot/"))
+        written += e.path().extension() == ".png" && std::filesystem::file_size(e.path()) > 0;
+    std::printf("    %d of 3 snapshots taken, %d written\n", taken, written);
+    std::filesystem::remove_all(dir);
+    return true;
+}
+
+bool RunStopsOnSlowDisk(StallProbe& probe, CWnd& parent)  // (h)
+{
+    constexpr int kSyncMs = 1500;
+    CamsimProcess cam({"--family", "HX", "--replay", "--keyint", "15"});
+    if (!cam.ok()) {
+        std::fprintf(stderr, "camsim: %s\n", cam.error().c_str());
+        return false;
+    }
+    CWebWatchBase::SetRecLenSwitch(0);
+    const std::string dir = ScratchDir("g");
+    auto stopped = PlayingWindow(cam, parent, 1);
+    auto deleted = PlayingWindow(cam, parent, 2);
+    std::vector<std::unique_ptr<Driven>> recordOnly = StartCameras(1, {&cam}, true, &parent);
+    if (!stopped || !deleted || !WaitPlaying(recordOnly, 20000)) {
+        std::fprintf(stderr, "(h) the cameras do not play\n");
+        return false;
+    }
+    vxw::PumpUntil([] { return false; }, 2000);
+    for (CWebWatchNB* c : {stopped.get(), deleted.get(), recordOnly[0]->camera.get()}) {
+        c->SetRecordPath(dir.c_str());
+        c->StartRecord(1);
+    }
+    vxw::PumpUntil([] { return false; }, 1500);
+    vxtest::SyncGate::Get().Delay(kSyncMs);
+    // Three segments of the window that stops are closing when it stops.
+    for (int i = 0; i < 2; ++i) {
+        stopped->StopRecord();
+        vxw::PumpUntil([] { return false; }, 1100);
+        stopped->StartRecord(1);
+        vxw::PumpUntil([] { return false; }, 300);
+    }
+    double ms = MeasureJob(probe, [&] { stopped->StopPlay(); });
+    Report("(h) StopPlay of a recording window, three segments closing, sync 1.5 s", ms, Measure(probe, 500));
+    ms = MeasureJob(probe, [&] { deleted.reset(); });
+    Report("(h) deletion of a recording window, sync 1.5 s", ms, Measure(probe, 500));
+    ms = MeasureJob(probe, [&] { StopCameras(recordOnly, true); });
+    Report("(h) stop of a recording record-only camera (its thread's Cleanup), sync 1.5 s", ms, Measure(probe, 500));
+    const auto waited = Clock::now();
+    vxplay_wait_files(-1);
+    std::printf("    the files closed %.1f s later, before the library's end\n", MsSince(waited) / 1000.0);
+    vxtest::SyncGate::Get().Delay(0);
+    stopped->Cleanup();
+    stopped->DestroyWindow();
+    std::filesystem::remove_all(dir);
+    return true;
+}
+
 struct Options {
     int cameras = 300;
     int motionCameras = 300;
     bool interrupt = true;
     bool startOnGui = false;
     int soakMinutes = 0;
-    std::string cases = "abcdef";
+    std::string cases = "abcdefgh";
     bool Runs(char c) const { return cases.find(c) != std::string::npos; }
 };
 
@@ -449,6 +556,10 @@ int RunStalls(const Options& o)
         std::filesystem::remove_all(dir);
     }
     if (o.Runs('f') && !RunSlowFolder(probe, parent))
+        return 1;
+    if (o.Runs('g') && !RunSnapshot4k(probe, parent))
+        return 1;
+    if (o.Runs('h') && !RunStopsOnSlowDisk(probe, parent))
         return 1;
     parent.DestroyWindow();
     return 0;
@@ -696,7 +807,7 @@ int main(int argc, char** argv)
         } else if (a == "--soak" && hasValue && parseInt(argv[i + 1], 1, 100000, o.soakMinutes)) {
             ++i;
         } else if (a == "--only" && hasValue && std::strlen(argv[i + 1]) > 0
-                   && std::strspn(argv[i + 1], "abcdef") == std::strlen(argv[i + 1])) {
+                   && std::strspn(argv[i + 1], "abcdefgh") == std::strlen(argv[i + 1])) {
             o.cases = argv[++i];
         } else if (a == "--no-interrupt") {
             o.interrupt = false;
@@ -711,7 +822,7 @@ int main(int argc, char** argv)
                         "  --motion-cameras M  1080p cameras the motion alarm reaches (300)\n"
                         "  --no-interrupt      stop without interrupting the calls in flight\n"
                         "  --start-on-gui      (d) makes the threads on the GUI thread\n"
-                        "  --only CASES        the cases to run, of abcdef (all)\n"
+                        "  --only CASES        the cases to run, of abcdefgh (all)\n"
                         "  --soak MINUTES      8 recording, 8 refused and 8 erring cameras, sampled each minute\n");
             return a == "--help" ? 0 : 64;
         }

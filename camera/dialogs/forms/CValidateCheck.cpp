@@ -93,3 +93,15 @@ int CValidateCheck::IsValidPath(CString text)
 {
     return HasAnyOf(text, ":&=\"'\\/+;") ? 0 : 1;
 }
+
+int CValidateCheck::HasControlChar(CString text, int bLinesAllowed)
+{
+    for (char ch : text.view()) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (bLinesAllowed && (c == '\r' || c == '\n' || c == '\t'))
+            continue;
+        if (c < 0x20 || c == 0x7f)
+            return 1;
+    }
+    return 0;
+}

@@ -22,4 +22,9 @@ public:
     static int IsValidPassword(CString text);  // none of & = " \ blank # % + ?
     static int IsValidKey(CString text);       // none of & = " backslash
     static int IsValidPath(CString text);      // none of : & = " ' \ / + ;
+    // A control character: a byte below 0x20 or 0x7F, NUL included. No
+    // single-line field of a camera holds one: a line break pasted into a
+    // name looks like a blank here and is refused by the camera. With
+    // bLinesAllowed, CR, LF and TAB pass (the lines of a message).
+    static int HasControlChar(CString text, int bLinesAllowed = 0);
 };

@@ -64,16 +64,28 @@ UINT AddressRefusal(const CString& address)
 {
     if (!CValidateCheck::IsEmailAddress(address))
         return IDS_EMAIL_INVALID;
-    if (CValidateCheck::HasReservedCharOrSpace(address) || address.Find(';') >= 0)
+    if (CValidateCheck::HasReservedCharOrSpace(address) || address.Find(';') >= 0
+        || CValidateCheck::HasControlChar(address))
         return IDS_EMAIL_BAD_CHAR;
     return 0;
+}
+
+// A single-line field: its reserved characters, or any control character.
+bool Refused(const CString& text, int (*reserved)(CString))
+{
+    return reserved(text) || CValidateCheck::HasControlChar(text);
+}
+
+int PasswordRefused(CString text)
+{
+    return !CValidateCheck::IsValidPassword(text);
 }
 
 }  // namespace
 
 Refusal Check(const Values& v)
 {
-    if (CValidateCheck::HasReservedCharOrSpace(v.server))
+    if (Refused(v.server, CValidateCheck::HasReservedCharOrSpace))
         return {IDS_SMTP_INVALID, kServer};
     if (v.port < 1 || v.port > 50000)
         return {IDS_SMTP_PORT_INVALID, kPort};
@@ -81,11 +93,11 @@ Refusal Check(const Values& v)
         if (UINT id = AddressRefusal(v.sender))
             return {id, kSender};
     }
-    if (!v.senderName.IsEmpty() && CValidateCheck::HasReservedChar(v.senderName))
+    if (Refused(v.senderName, CValidateCheck::HasReservedChar))
         return {IDS_SENDER_BAD_CHAR, kSenderName};
-    if (!v.user.IsEmpty() && CValidateCheck::HasReservedCharOrSpace(v.user))
+    if (Refused(v.user, CValidateCheck::HasReservedCharOrSpace))
         return {IDS_ACCOUNT_BAD_CHAR, kUser};
-    if (!v.password.IsEmpty() && !CValidateCheck::IsValidPassword(v.password))
+    if (Refused(v.password, PasswordRefused))
         return {IDS_PASSWORD_BAD_CHAR, kPassword};
     const Field receiverFields[3] = {kReceiver1, kReceiver2, kReceiver3};
     for (int i = 0; i < 3; ++i) {
@@ -94,9 +106,10 @@ Refusal Check(const Values& v)
         if (UINT id = AddressRefusal(v.receivers[i]))
             return {id, receiverFields[i]};
     }
-    if (!v.subject.IsEmpty() && CValidateCheck::HasReservedChar(v.subject))
+    if (Refused(v.subject, CValidateCheck::HasReservedChar))
         return {IDS_SUBJECT_BAD_CHAR, kSubject};
-    if (!v.message.IsEmpty() && CValidateCheck::HasReservedChar(v.message))
+    // A message has lines: CR, LF and TAB are its own.
+    if (CValidateCheck::HasReservedChar(v.message) || CValidateCheck::HasControlChar(v.message, 1))
         return {IDS_MESSAGE_BAD_CHAR, kMessage};
     return {};
 }
@@ -150,11 +163,20 @@ void ParseLoad(const CString& reply, Values& v)
     v.passive = CCgiCmd::GetCgiValueInt3(reply, "ft_mode") == 0;
 }
 
-UINT Check(const Values& v)
+Refusal Check(const Values& v)
 {
-    if (!v.password.IsEmpty() && !CValidateCheck::IsValidPassword(v.password))
-        return IDS_PASSWORD_BAD_CHAR;
-    return 0;
+    // The camera's parameter line holds no '"' and no control character; a
+    // password keeps its own reserved set.
+    auto bad = [](const CString& text) { return text.Find('"') >= 0 || CValidateCheck::HasControlChar(text); };
+    if (bad(v.server))
+        return {IDS_FTP_SERVER_BAD_CHAR, kServer};
+    if (bad(v.user))
+        return {IDS_FTP_USER_BAD_CHAR, kUser};
+    if (bad(v.password) || !CValidateCheck::IsValidPassword(v.password))
+        return {IDS_PASSWORD_BAD_CHAR, kPassword};
+    if (bad(v.path))
+        return {IDS_FTP_PATH_BAD_CHAR, kPath};
+    return {};
 }
 
 CString ComposeApply(const Values& v)

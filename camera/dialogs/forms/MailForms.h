@@ -76,8 +76,14 @@ struct Values {
 };
 
 void ParseLoad(const CString& reply, Values& v);
-// 0 or IDS_PASSWORD_BAD_CHAR.
-UINT Check(const Values& v);
+enum Field { kNone = 0, kServer, kUser, kPassword, kPath };
+struct Refusal {
+    UINT textId = 0;  // 0: the values pass
+    Field field = kNone;
+};
+// The first field the camera cannot take: a '"' or a control character in
+// the server, user name or path, or a password with a reserved character.
+Refusal Check(const Values& v);
 CString ComposeApply(const Values& v);
 UINT TestResultText(int result);
 

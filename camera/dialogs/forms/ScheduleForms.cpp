@@ -1,5 +1,6 @@
 #include "camera/dialogs/forms/ScheduleForms.h"
 
+#include "camera/dialogs/forms/CValidateCheck.h"
 #include "camera/session/CCgiCmd.h"
 
 #include <algorithm>
@@ -205,6 +206,11 @@ void ParseLoad(const CString& reply, Values& v)
     ParseTimer(reply, "snap", v.sd);
     v.nameMode = CCgiCmd::GetCgiValueInt3(reply, "snap_name_mode") == 1 ? 0 : 1;
     v.fileName = CCgiCmd::GetCgiValue2(reply, "snap_timer_name");
+}
+
+bool FileNameFits(const CString& name)
+{
+    return name.Find('"') < 0 && !CValidateCheck::HasControlChar(name);
 }
 
 CString ComposeApply(const Values& v, const CString& weekPart)

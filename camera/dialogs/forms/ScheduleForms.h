@@ -113,6 +113,9 @@ struct Values {
 };
 
 void ParseLoad(const CString& reply, Values& v);
+// A file name the camera can keep: no '"' and no control character (its
+// parameter line holds neither).
+bool FileNameFits(const CString& name);
 // The file name goes out encoded: "&" or "=" in it would make parameters.
 // weekPart: the schedule's days (Week::ApplyPart).
 CString ComposeApply(const Values& v, const CString& weekPart);

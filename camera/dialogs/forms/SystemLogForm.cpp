@@ -1,5 +1,7 @@
 #include "camera/dialogs/forms/SystemLogForm.h"
 
+#include "camera/session/CgiReply.h"
+
 #include <algorithm>
 
 namespace syslog_form {
@@ -10,26 +12,28 @@ const char* const kResetPath = "/cgi-bin/hi3510/param.cgi?cmd=cleanlog&-name=sys
 
 bool SyncSucceeded(const CString& reply)
 {
-    return reply.Find("[Succeed]get ok") >= 0;
+    return vxcam::CgiReplyHasLine(reply, "[Succeed]get ok");
 }
 
 bool ResetSucceeded(const CString& reply)
 {
-    return reply.Find("[Succeed]set ok") >= 0;
+    return vxcam::CgiReplyHasLine(reply, "[Succeed]set ok");
 }
 
 std::vector<std::string> SplitLog(const CString& text)
 {
-    std::string s = text.GetString();
+    // By the text's length: a NUL (flash logs hold runs of them after a
+    // power cut) is a byte of its line, shown escaped, never the log's end.
+    std::string_view s = text.view();
     size_t blank = s.find("\r\n\r\n");
-    if (blank != std::string::npos)
+    if (blank != std::string_view::npos)
         s = s.substr(blank + 4);
     std::vector<std::string> lines;
     size_t at = 0;
     while (at < s.size()) {
         size_t nl = s.find('\n', at);
-        std::string line = s.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        at = nl == std::string::npos ? s.size() : nl + 1;
+        std::string line(s.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at));
+        at = nl == std::string_view::npos ? s.size() : nl + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.find('[') != std::string::npos && line.find(']') != std::string::npos)
@@ -39,6 +43,22 @@ std::vector<std::string> SplitLog(const CString& text)
 }
 
 std::string CellText(const std::string& line, int row, int column)
+{
+    return std::string(vxcam::ShownText(RawCellText(line, row, column)).view());
+}
+
+bool LooksLikeTime(std::string_view time)
+{
+    if (time.empty() || time.size() > kLongestTime)
+        return false;
+    for (char c : time) {
+        if (!(c >= '0' && c <= '9') && c != '-' && c != ':' && c != ' ' && c != '.' && c != '/')
+            return false;
+    }
+    return true;
+}
+
+std::string RawCellText(const std::string& line, int row, int column)
 {
     if (column == 0)
         return std::to_string(row + 1);

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace syslog_form {
@@ -27,6 +28,17 @@ std::vector<std::string> SplitLog(const CString& text);
 // and the first "]" with "_" as "-"; column 2 the text from the second
 // character after that "]". A line whose "]" is missing, comes before its
 // "[", or leaves nothing behind gives empty texts.
+std::string RawCellText(const std::string& line, int row, int column);
+// RawCellText as the list shows it: the camera's control characters (NUL,
+// escape, bell, backspace) and direction marks written escaped
+// (vxcam::ShownText), so no line draws as another.
 std::string CellText(const std::string& line, int row, int column);
+
+// The longest time text the time column is fitted to.
+constexpr size_t kLongestTime = 32;
+// A time cell as the camera writes one ("2024-01-05 10:20:30" and kin):
+// digits and date and time separators only, at most kLongestTime. Only these
+// may widen the time column: one broken line does not widen it for all.
+bool LooksLikeTime(std::string_view time);
 
 }  // namespace syslog_form

@@ -1,6 +1,8 @@
 #include "camera/dialogs/forms/TimeSettingsForm.h"
 
+#include "camera/dialogs/forms/CValidateCheck.h"
 #include "camera/session/CCgiCmd.h"
+#include "resources/vxcam/resource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,6 +133,7 @@ void ParseLoad(const CString& reply, bool ownCodes, Values& v)
     v.daylight = CCgiCmd::GetCgiValue2(reply, "dstmode").CompareNoCase("on") == 0;
 
     v.ntpServer = CCgiCmd::GetCgiValue2(reply, "ntpserver");
+    v.loadedNtpServer = v.ntpServer;
     int interval = CCgiCmd::GetCgiValueInt3(reply, "ntpinterval");
     v.ntpInterval = interval >= 1 && interval <= 24 ? interval : 1;
     v.ntpEnabled = true;
@@ -141,6 +144,7 @@ void ParseLoad(const CString& reply, bool ownCodes, Values& v)
     int type = CCgiCmd::GetCgiValueInt3(reply, "type_0");
     v.dateFormat = type == 0 || type == 1 ? type : 2;
     v.name = CCgiCmd::GetCgiValue2(reply, "name_1");
+    v.loadedName = v.name;
     int namePlace = CCgiCmd::GetCgiValueInt3(reply, "place_1");
     v.namePlace = ownCodes ? (namePlace == 0 ? 0 : 1) : std::clamp(namePlace, 0, 1);
     v.showName = CCgiCmd::GetCgiValueInt3(reply, "show_1") == 1;
@@ -182,18 +186,22 @@ bool IsNtpServer(const CString& text)
 
 int ComposeApply(const Values& v, bool ownCodes, CString& path)
 {
-    for (const char* bad : {"&", "=", "`", "\"", "\\"}) {
-        if (v.name.Find(bad) >= 0)
-            return 20089;
+    if (v.name != v.loadedName) {
+        for (const char* bad : {"&", "=", "`", "\"", "\\"}) {
+            if (v.name.Find(bad) >= 0)
+                return 20089;
+        }
+        if (CValidateCheck::HasControlChar(v.name))
+            return IDS_CAMERA_NAME_CONTROL;
     }
-    if (!IsNtpServer(v.ntpServer))
-        return 20046;
+    if (v.ntpServer != v.loadedNtpServer && !IsNtpServer(v.ntpServer))
+        return IDS_NTP_SERVER_INVALID;
     if (!v.timeKnown)
-        return 20046;
+        return IDS_TIME_NOT_KNOWN;
     // A zone the table lacks goes back as the camera reported it.
     CString zone = v.zone >= 0 ? CString(ZoneAt(v.zone).id) : v.reportedZone;
     if (zone.IsEmpty())
-        return 20046;
+        return IDS_TIME_NOT_KNOWN;
     int timeCode = ownCodes ? (v.timePlace == 0 ? 1 : 3) : v.timePlace;
     int nameCode = ownCodes ? (v.namePlace == 0 ? 0 : 2) : v.namePlace;
     path.Format("/cgi-bin/hi3510/param.cgi?cmd=setoverlayattr&-region=0&-show=%d&-place=%d&-type=%d"
@@ -219,7 +227,7 @@ int ComposeSync(const SYSTEMTIME& local, long bias, bool daylightInEffect, CStri
 {
     int zone = ZoneForBias(bias);
     if (zone < 0)
-        return 20046;
+        return IDS_PC_ZONE_UNKNOWN;
     CString time;
     time.Format("%04d.%02d.%02d.%02d.%02d.%02d", local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
                 local.wSecond);

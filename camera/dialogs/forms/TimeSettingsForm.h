@@ -34,7 +34,11 @@ struct Values {
     int zone = -1;         // row of the zone table, -1: none
     CString reportedZone;  // the id the camera reported, as it came
     bool daylight = false;
-    CString ntpServer;       // the server text, one of the list or not
+    CString ntpServer;  // the server text, one of the list or not
+    // The name and the server as the camera reported them: a field the person
+    // did not touch goes back as it came, unchecked.
+    CString loadedName;
+    CString loadedNtpServer;
     int ntpInterval = 1;     // 1 to 24
     bool ntpEnabled = true;  // the page always sends 1
     int timePlace = 0;       // 0 top, 1 bottom
@@ -56,16 +60,20 @@ void ParseLoad(const CString& reply, bool ownCodes, Values& v);
 // can ask for the time. Anything else would have the camera ask nobody.
 bool IsNtpServer(const CString& text);
 
-// The apply request; 0 with `path` set, else the id of the text to show
-// (20089 a bad camera name; 20046 an NTP server that is no host name or
-// address, no zone to send or no camera time).
+// The apply request; 0 with `path` set, else the id of the text to show:
+// 20089 a camera name holding & = ` \ or ", IDS_CAMERA_NAME_CONTROL one
+// holding a line break or another control character, IDS_NTP_SERVER_INVALID
+// an NTP server that is no host name or address (each only once the person
+// changed the field), IDS_TIME_NOT_KNOWN no zone to send or no camera time.
+// A refusal of the page never reads like the camera's "Failed to apply
+// settings.".
 int ComposeApply(const Values& v, bool ownCodes, CString& path);
 
 // The zone row for the PC's standard-time bias in minutes, -1 for a bias
 // no row stands for.
 int ZoneForBias(long bias);
 // The sync request for the PC's local time, bias and daylight state; 0 with
-// `path` set, else 20046 (a bias of no row: nothing is sent).
+// `path` set, else IDS_PC_ZONE_UNKNOWN (a bias of no row: nothing is sent).
 int ComposeSync(const SYSTEMTIME& local, long bias, bool daylightInEffect, CString& path);
 
 }  // namespace time_form

@@ -45,6 +45,8 @@ Refusal Check(const Values& v)
             text = 20104;
         else if (!row.password.IsEmpty() && !CValidateCheck::IsValidPassword(row.password))
             text = 20053;
+        else if (CValidateCheck::HasControlChar(row.password))
+            text = 20062;  // "Password has invalid character."; 20053 lists only the reserved ones
         else if (row.password != row.retyped)
             text = 20051;
         if (text)

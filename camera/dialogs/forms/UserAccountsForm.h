@@ -36,7 +36,7 @@ CString SoftVersionOf(const CString& reply);
 
 struct Refusal {
     int row = -1;    // the row the message names; -1: none
-    int textId = 0;  // 20050, 20104, 20053, 20051 (prefixed by the row's name) or 20054
+    int textId = 0;  // 20050, 20104, 20053, 20062, 20051 (prefixed by the row's name) or 20054
     CString name;    // for 20054: the name already taken
 };
 

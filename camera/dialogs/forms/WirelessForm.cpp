@@ -87,7 +87,7 @@ bool AllHex(const CString& s)
 // that the apply failed.
 bool KeyFits(int security, const CString& key)
 {
-    if (!CValidateCheck::IsValidKey(key))
+    if (!CValidateCheck::IsValidKey(key) || CValidateCheck::HasControlChar(key))
         return false;
     const int n = key.GetLength();
     if (security >= 2)
@@ -103,6 +103,9 @@ Refusal Check(const Values& v)
         return {};
     // A network name is at most 32 bytes on the air, whatever its characters.
     if (v.ssid.GetLength() < 1 || v.ssid.GetLength() > 32)
+        return {IDS_SSID_INVALID, kSsid};
+    // The camera's parameter line holds no '"' and no control character.
+    if (v.ssid.Find('"') >= 0 || CValidateCheck::HasControlChar(v.ssid))
         return {IDS_SSID_INVALID, kSsid};
     if (v.security != 0 && !KeyFits(v.security, v.key))
         return {IDS_WIFI_KEY_INVALID, kKey};

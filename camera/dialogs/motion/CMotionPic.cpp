@@ -119,11 +119,15 @@ void CZoneDialog::StartDownload()
     }
     auto job = std::make_shared<RequestJob>();
     // The job holds the file too: a download that ends after the dialog
-    // removes it then.
+    // removes it then. The camera's picture is decoded there as well, off
+    // the GUI thread, into a picture only the job touches until it is done.
     std::shared_ptr<ZonePictureFile> file = m_file;
-    job->call = [camera, file](CString&) {
-        return camera->Download("/web/tmpfs/snap.jpg", file->path.c_str(), kDownloadTimeoutMs);
+    auto decoded = std::make_shared<CMyPicture>();
+    job->call = [camera, file, decoded](CString&) {
+        return camera->Download("/web/tmpfs/snap.jpg", file->path.c_str(), kDownloadTimeoutMs)
+               && decoded->SetImage(file->path.c_str());
     };
+    m_decoded = std::move(decoded);
     job->notify = GetSafeHwnd();
     job->message = UM_ZONE_PICTURE_DONE;
     if (!m_pOwner->Worker().Post(job)) {
@@ -138,7 +142,10 @@ LRESULT CZoneDialog::OnPictureDone(WPARAM, LPARAM)
     if (!m_job || !m_job->done)
         return 0;
     std::shared_ptr<RequestJob> job = std::move(m_job);
-    bool ok = job->called && m_picture.SetImage(m_file->path.c_str()) && m_picture.HasImage();
+    std::shared_ptr<CMyPicture> decoded = std::move(m_decoded);
+    if (decoded)
+        m_picture.Swap(*decoded);
+    bool ok = job->called && m_picture.HasImage();
     CRect pic = PictureRect();
     // A picture of no size counts as not loaded: nothing could be mapped.
     m_bLoaded = ok && pic.Width() > 0 && pic.Height() > 0;
@@ -308,6 +315,7 @@ void CZoneDialog::OnDestroy()
     ReleaseMouse();
     // The file goes now, or with the download that still holds it.
     m_job.reset();
+    m_decoded.reset();
     m_file.reset();
     CDlgTabItem::OnDestroy();
 }

@@ -15,7 +15,9 @@
 // behind would hold every other window's mouse in the picture.
 //
 // GUI thread only; the snapshot file's record is shared with the download
-// job and removes the file when the last of the two lets it go. No lock.
+// job and removes the file when the last of the two lets it go. The job
+// decodes the camera's picture on the worker into a picture of its own,
+// which the dialog takes over once the job is done. No lock.
 
 #include "camera/dialogs/motion/ZoneLayout.h"
 #include "camera/dialogs/window/CRequestWorker.h"
@@ -110,6 +112,7 @@ private:
     std::string m_strPicturePath;
     std::shared_ptr<ZonePictureFile> m_file;
     std::shared_ptr<RequestJob> m_job;
+    std::shared_ptr<CMyPicture> m_decoded;  // the job's until it is done
     bool m_bCaptured = false;
 };
 

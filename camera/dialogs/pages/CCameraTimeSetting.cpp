@@ -142,7 +142,9 @@ CString CCameraTimeSetting::ApplyPath()
     if (int refused = time_form::ComposeApply(v, OwnCodes(), path)) {
         // The page may be gone when the box returns; a refused name or NTP
         // server has a field of its own to mend.
-        int field = refused == 20089 ? IDC_TIME_NAME : !time_form::IsNtpServer(v.ntpServer) ? IDC_TIME_NTP_SERVER : 0;
+        int field = refused == IDS_CAMERA_NAME_BAD_CHAR || refused == IDS_CAMERA_NAME_CONTROL ? IDC_TIME_NAME
+                    : refused == IDS_NTP_SERVER_INVALID                                       ? IDC_TIME_NTP_SERVER
+                                                                                              : 0;
         if (ShowError(static_cast<UINT>(refused)) && field) {
             if (CWnd* w = GetDlgItem(field))
                 w->SetFocus();
@@ -159,15 +161,15 @@ void CCameraTimeSetting::OnSync()
     TIME_ZONE_INFORMATION zone{};
     DWORD which = GetTimeZoneInformation(&zone);
     if (which == TIME_ZONE_ID_INVALID) {
-        ShowError(IDS_APPLY_FAILED);
+        ShowError(IDS_PC_ZONE_UNKNOWN);
         return;
     }
     SYSTEMTIME now{};
     GetLocalTime(&now);
     CString path;
     // Bias is the standard-time offset; daylight time only sets the switch.
-    if (time_form::ComposeSync(now, zone.Bias, which == TIME_ZONE_ID_DAYLIGHT, path) != 0) {
-        ShowError(IDS_APPLY_FAILED);
+    if (int refused = time_form::ComposeSync(now, zone.Bias, which == TIME_ZONE_ID_DAYLIGHT, path)) {
+        ShowError(static_cast<UINT>(refused));
         return;
     }
     if (!StartRequest(Request::Sync, path, true, 3000))

@@ -93,6 +93,7 @@ void CDlgAutoCapture::ShowLoaded(const CString& reply)
     m_nSdInterval = v.sd.interval;
     m_nNameMode = v.nameMode;
     m_strFileName = v.fileName;
+    m_strLoadedFileName = v.fileName;
     m_schedule.Loaded(reply);
     UpdateData(FALSE);
     UpdateEnabling();
@@ -108,6 +109,14 @@ CString CDlgAutoCapture::ApplyPath()
     v.sd = {m_bSd != 0, m_nSdInterval};
     v.nameMode = m_nNameMode;
     v.fileName = m_strFileName;
+    // A name the person typed; the camera's own goes back as it came.
+    if (v.fileName != m_strLoadedFileName && !capture_form::FileNameFits(v.fileName)) {
+        if (ShowError(IDS_FILE_NAME_BAD_CHAR)) {
+            if (CWnd* name = GetDlgItem(IDC_CAPTURE_FILE_NAME))
+                name->SetFocus();
+        }
+        return CString();
+    }
     return capture_form::ComposeApply(v, m_schedule.ApplyPart());
 }
 

@@ -30,6 +30,7 @@ private:
     CWeekScheduleControls m_schedule;
     int m_nNameMode = 1;
     CString m_strFileName;
+    CString m_strLoadedFileName;  // as the camera reported it
     int m_bFtp = 0, m_bEmail = 0, m_bSd = 0;
     int m_nFtpInterval = 60, m_nEmailInterval = 60, m_nSdInterval = 60;
 };

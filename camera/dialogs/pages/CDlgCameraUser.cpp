@@ -81,6 +81,7 @@ CString CDlgCameraUser::ApplyPath()
         CString text = VxcamString(kRowNames[refusal.row]) + " " + VxcamString(static_cast<UINT>(refusal.textId));
         // The field first: the box takes the focus and gives it back.
         if (CWnd* w = GetDlgItem(refusal.textId == IDS_WRONG_PASSWORD || refusal.textId == IDS_PASSWORD_RESERVED
+                                         || refusal.textId == IDS_PASSWORD_BAD_CHAR
                                      ? kPasswordIds[refusal.row]
                                      : kNameIds[refusal.row]))
             w->SetFocus();

@@ -40,11 +40,9 @@ Values CDlgCfgWireless::ReadValues() const
 {
     Values v;
     v.enabled = IsDlgButtonChecked(IDC_WIFI_ENABLE) == BST_CHECKED;
-    char buf[256] = {};
-    GetDlgItemText(IDC_WIFI_SSID, buf, sizeof buf);
-    v.ssid = buf;
-    GetDlgItemText(IDC_WIFI_KEY, buf, sizeof buf);
-    v.key = buf;
+    // Whole, NUL bytes and all: the check sees what the field holds.
+    GetDlgItemText(IDC_WIFI_SSID, v.ssid);
+    GetDlgItemText(IDC_WIFI_KEY, v.key);
     auto selection = [this](int id) {
         const CWnd* combo = GetDlgItem(id);
         return combo ? static_cast<int>(combo->SendMessage(CB_GETCURSEL)) : 0;

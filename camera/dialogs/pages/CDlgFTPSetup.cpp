@@ -44,11 +44,12 @@ CString CDlgFTPSetup::ApplyPath()
     if (!UpdateData(TRUE))
         return CString();
     m_v.passive = m_bPassive != 0;
-    if (UINT text = ftp_form::Check(m_v)) {
-        if (!ShowError(text))
+    if (ftp_form::Refusal refused = ftp_form::Check(m_v); refused.textId) {
+        if (!ShowError(refused.textId))
             return CString();
-        if (CWnd* password = GetDlgItem(IDC_FTP_PASSWORD))
-            password->SetFocus();
+        const int fields[] = {0, IDC_FTP_SERVER, IDC_FTP_USER, IDC_FTP_PASSWORD, IDC_FTP_PATH};
+        if (CWnd* field = GetDlgItem(fields[refused.field]))
+            field->SetFocus();
         return CString();
     }
     return ftp_form::ComposeApply(m_v);

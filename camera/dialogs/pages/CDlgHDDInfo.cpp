@@ -114,7 +114,7 @@ LRESULT CDlgHDDInfo::OnFormatDone(WPARAM, LPARAM)
     std::shared_ptr<RequestJob> job = std::move(m_formatJob);
     // The camera says "[Succeed]" when the card is formatted; anything else,
     // a time-out included, is a failure.
-    bool ok = job->called && job->reply.Find("[Succeed]") >= 0;
+    bool ok = job->called && vxcam::CgiReplyHasLine(job->reply, "[Succeed]");
     KillTimer(kProgressTimer);
     ShowFormatting(false);
     m_pOwner->StartWatchdog();

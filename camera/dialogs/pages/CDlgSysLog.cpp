@@ -2,6 +2,7 @@
 
 #include "camera/dialogs/CVXCamApp.h"
 #include "camera/dialogs/forms/SystemLogForm.h"
+#include "camera/session/CgiReply.h"
 #include "resources/vxcam/resource.h"
 #include "utility/vx_log.h"
 
@@ -51,8 +52,9 @@ void CDlgSysLog::FitTimeColumn(CListCtrl& list)
 {
     // The column's 120 pixels hold no whole "YYYY-MM-DD hh:mm:ss" in the
     // list's font. Only widened, never narrowed below what it is, and never
-    // past a bound a broken line could push it to; the first rows stand for
-    // the rest, which the camera writes alike.
+    // past a bound; the first rows stand for the rest, which the camera
+    // writes alike. Only cells shaped like a time count: one broken line
+    // does not widen the column for every row.
     constexpr int kMargin = 16;  // the cell's own margins and grid line
     constexpr int kMaxWidth = 320;
     constexpr size_t kRowsMeasured = 500;
@@ -62,6 +64,8 @@ void CDlgSysLog::FitTimeColumn(CListCtrl& list)
     int widest = 0;
     for (size_t i = 0; i < m_lines.size() && i < kRowsMeasured; ++i) {
         std::string time = syslog_form::CellText(m_lines[i], static_cast<int>(i), 1);
+        if (!syslog_form::LooksLikeTime(time))
+            continue;
         widest = std::max(widest, static_cast<int>(dc.GetTextExtent(time.c_str(), static_cast<int>(time.size())).cx));
     }
     if (previous)
@@ -127,7 +131,7 @@ void CDlgSysLog::OnGetDispInfo(NMHDR* hdr, LRESULT* result)
     if (item.iItem < 0 || item.iItem >= static_cast<int>(m_lines.size()))
         return;
     const std::string& line = m_lines[static_cast<size_t>(item.iItem)];
-    vx_log(6, "GetListDispInfo %d, %s", item.iItem, line.c_str());
+    vx_log(6, "GetListDispInfo %d, %s", item.iItem, vxcam::ShownText(line).GetString());
     std::string text = syslog_form::CellText(line, item.iItem, item.iSubItem);
     size_t n = std::min(text.size(), static_cast<size_t>(item.cchTextMax - 1));
     std::memcpy(item.pszText, text.data(), n);

@@ -204,6 +204,12 @@ void CIPSettingDlg::Applied(Request kind)
         SetDlgItemText(IDC_NET_UPNP_STATUS, UpnpStatusText(m_strReply));
 }
 
+bool CIPSettingDlg::ReadsBackLostApply() const
+{
+    // A camera on its new address or port is not where the page would ask.
+    return !RestartExpected(m_loaded, m_applied);
+}
+
 void CIPSettingDlg::Failed(Request kind)
 {
     if (kind == Request::Sync) {

@@ -21,6 +21,7 @@ protected:
     bool JobDone(Request kind, const RequestJob& job) override;
     void Applied(Request kind) override;
     void Failed(Request kind) override;
+    bool ReadsBackLostApply() const override;
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;

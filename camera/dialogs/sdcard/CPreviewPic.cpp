@@ -2,9 +2,14 @@
 
 #include "camera/dialogs/CVXCamApp.h"
 #include "resources/vxcam/resource.h"
+#include "utility/vx_log.h"
+
+#include <system_error>
+#include <thread>
 
 BEGIN_MESSAGE_MAP(CPreviewPic, CDialog)
 ON_WM_PAINT()
+ON_MESSAGE(UM_PREVIEW_DECODED, OnDecoded)
 END_MESSAGE_MAP()
 
 CPreviewPic::CPreviewPic(const CString& strPath, const CString& strName, CWnd* pParent)
@@ -23,15 +28,44 @@ BOOL CPreviewPic::OnInitDialog()
     CString caption;
     caption.Format(VxcamString(IDS_PREVIEW_CAPTION), static_cast<const char*>(m_strName));
     SetWindowText(caption);
-    if (!m_strPath.IsEmpty())
-        m_picture.SetImage(m_strPath);
+    if (m_strPath.IsEmpty()) {
+        m_bDecoded = true;
+        return TRUE;
+    }
+    // The file is the camera's: its decode runs beside the window.
+    m_decode = std::make_shared<Decode>();
+    try {
+        std::thread([decode = m_decode, path = m_strPath, hwnd = GetSafeHwnd()] {
+            decode->picture.SetImage(path);
+            ::PostMessage(hwnd, UM_PREVIEW_DECODED, 0, 0);
+        }).detach();
+    } catch (const std::system_error&) {
+        vx_log(VX_LOG_ERROR, "CPreviewPic: cannot start a thread to decode %s", m_strPath.GetString());
+        m_decode.reset();
+        m_bDecoded = true;
+    }
+    return TRUE;
+}
+
+LRESULT CPreviewPic::OnDecoded(WPARAM, LPARAM)
+{
+    if (!m_decode)
+        return 0;
+    m_picture.Swap(m_decode->picture);
+    m_decode.reset();
+    m_bDecoded = true;
+    InvalidateFrame();
+    return 0;
+}
+
+void CPreviewPic::InvalidateFrame()
+{
     if (CWnd* frame = GetDlgItem(IDC_PREVIEW_PICTURE)) {
         CRect r;
         frame->GetWindowRect(&r);
         ScreenToClient(&r);
         InvalidateRect(&r);
     }
-    return TRUE;
 }
 
 BOOL CPreviewPic::PreTranslateMessage(MSG* pMsg)

@@ -150,25 +150,7 @@ CString CSearchSDCard::RequestPath(const CString& link)
 
 CString CSearchSDCard::ShownText(const CString& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char ch : text.view()) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
-    return CString(out);
+    return vxcam::ShownText(text.view());
 }
 
 CString CSearchSDCard::DecodeEntities(const CString& text)

@@ -94,8 +94,8 @@ public:
     // byte that cannot stand in a path (and a "%" that starts no "%XX") is
     // coded. A link is coded once, by ResolveLink; this only makes sure.
     static CString RequestPath(const CString& link);
-    // A name from the card as it may be shown: control characters written
-    // as "\n", "\t", "\r" or "\xHH".
+    // A name from the card as it may be shown (vxcam::ShownText): control
+    // characters and direction marks written escaped.
     static CString ShownText(const CString& text);
     // A day folder of the card's top: "YYYYMMDD/" of a real date.
     static bool DayFolderDate(const CString& name, COleDateTime& day);

@@ -23,12 +23,14 @@ public:
     {
         int rc = VXNET_ERR_BAD_ARG;
         char* output = nullptr;
+        size_t length = 0;
         {
             CSectionLock session(m_csSession);
             if (m_hSession)
-                rc = vxnet_get_cgi_command(m_hSession, path, &output, VXNET_METHOD_GET, 5000);
+                rc = vxnet_get_cgi_reply(m_hSession, path, &output, &length, VXNET_METHOD_GET, 5000);
+            // By its length: a NUL on the page hides none of the rows after it.
             if (rc == 0 && output)
-                page = output;
+                page = CString(output, static_cast<int>(length));
         }
         vxnet_free_cgi_output(&output);
         vx_log(VX_LOG_TRACE, "vxnet_get_cgi_command get [%s]-[%d]", static_cast<const char*>(Masked(path)), rc);

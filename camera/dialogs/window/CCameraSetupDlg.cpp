@@ -7,6 +7,8 @@
 #include "resources/vxcam/resource.h"
 #include "utility/vx_log.h"
 
+#include <memory>
+
 namespace {
 constexpr UINT_PTR kWatchdogTimer = 8810;
 }
@@ -23,6 +25,7 @@ ON_MESSAGE(UM_SETUP_CLOCK, OnClock)
 ON_MESSAGE(UM_SETUP_WATCHDOG, OnWatchdog)
 ON_MESSAGE(UM_SETUP_DESTROY, OnDestroyRequest)
 ON_MESSAGE(UM_SETUP_CONNECT_DONE, OnConnectDone)
+ON_MESSAGE(UM_SETUP_OPENER_ENDED, OnOpenerEnded)
 END_MESSAGE_MAP()
 
 CCameraSetupDlg::CCameraSetupDlg(CWnd* pParent)
@@ -160,9 +163,12 @@ LRESULT CCameraSetupDlg::OnConnected(WPARAM, LPARAM)
     m_bConnected = 1;
     SetDlgItemText(IDC_SETUP_STATUS, VxcamString(IDS_SETUP_CONNECTED));
     if (m_pCamera && m_pCamera->GetChipType() == CHIP_TYPE_HV) {
-        // These cameras are set up through their own web page.
-        OpenCameraPage();
-        PostMessage(WM_CLOSE);
+        // These cameras are set up through their own web page; the window
+        // closes once the page is on its way, or the person read why not.
+        // A box may outlive the window: only its handle is used after it.
+        HWND self = GetSafeHwnd();
+        if (!OpenCameraPage() && ::IsWindow(self))
+            ::PostMessage(self, WM_CLOSE, 0, 0);
         return 0;
     }
     ShowCategories();
@@ -171,19 +177,87 @@ LRESULT CCameraSetupDlg::OnConnected(WPARAM, LPARAM)
     return 0;
 }
 
-void CCameraSetupDlg::OpenCameraPage()
+namespace {
+
+// The desktop's opener runs as long as the browser it starts may (a first
+// browser window): after this long without a word it counts as opened.
+constexpr DWORD kOpenerWordMs = 10000;
+
+struct OpenerWatch {
+    HANDLE process;
+    HWND window;
+};
+
+DWORD WINAPI WatchOpener(LPVOID param)
+{
+    std::unique_ptr<OpenerWatch> watch(static_cast<OpenerWatch*>(param));
+    DWORD code = 0;
+    if (WaitForSingleObject(watch->process, kOpenerWordMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(watch->process, &code);
+    CloseHandle(watch->process);
+    // A window closed meanwhile takes no post.
+    ::PostMessage(watch->window, UM_SETUP_OPENER_ENDED, code, 0);
+    return 0;
+}
+
+}  // namespace
+
+bool CCameraSetupDlg::OpenCameraPage()
 {
     int useIp = m_pCamera->GetUseIPForP2P();
     vx_log(6, "property is hv %s", useIp ? "TRUE" : "FALSE");
     const STWatchCameraInfo& info = m_pCamera->m_stCameraInfo;
     if (!(info.nEntryType == WATCH_ENTRY_HOST || (info.nEntryType == WATCH_ENTRY_P2P_ID && useIp)))
-        return;
-    CString url;
+        return false;
     if (info.nHttpPort == 80)
-        url.Format("http://%s/", info.strIP.GetString());
+        m_strWebPage.Format("http://%s/", info.strIP.GetString());
     else
-        url.Format("http://%s:%d/", info.strIP.GetString(), info.nHttpPort);
-    ::ShellExecute(nullptr, "open", url, nullptr, nullptr, SW_SHOWMAXIMIZED);
+        m_strWebPage.Format("http://%s:%d/", info.strIP.GetString(), info.nHttpPort);
+    SHELLEXECUTEINFO sei{};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.hwnd = GetSafeHwnd();
+    sei.lpVerb = "open";
+    sei.lpFile = m_strWebPage.GetString();
+    sei.nShow = SW_SHOWMAXIMIZED;
+    if (!ShellExecuteEx(&sei)) {
+        ShowOpenFailure(IDS_BROWSER_NONE);
+        return false;
+    }
+    if (!sei.hProcess)
+        return false;
+    // The opener starts even when no browser is installed; it says so only
+    // by its exit status, waited for off the GUI thread.
+    auto* watch = new OpenerWatch{sei.hProcess, GetSafeHwnd()};
+    HANDLE thread = CreateThread(nullptr, 0, WatchOpener, watch, 0, nullptr);
+    if (!thread) {
+        delete watch;
+        CloseHandle(sei.hProcess);
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
+}
+
+LRESULT CCameraSetupDlg::OnOpenerEnded(WPARAM exitCode, LPARAM)
+{
+    if (m_bExiting)
+        return 0;
+    // The opener's own codes: 3 no program for web pages, others a failure
+    // of the program it ran.
+    HWND self = GetSafeHwnd();
+    if (exitCode != 0)
+        ShowOpenFailure(exitCode == 3 ? IDS_BROWSER_NONE : IDS_BROWSER_FAILED);
+    if (::IsWindow(self))
+        ::PostMessage(self, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+void CCameraSetupDlg::ShowOpenFailure(UINT reason)
+{
+    CString text;
+    text.Format(VxcamString(IDS_BROWSER_OPEN_FAILED).GetString(), m_strWebPage.GetString());
+    ShowMessageText(this, IDS_ERROR, text + "\n\n" + VxcamString(reason), MB_ICONERROR);
 }
 
 void CCameraSetupDlg::StopWatchdog()

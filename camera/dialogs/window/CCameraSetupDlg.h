@@ -30,6 +30,7 @@ class CWebWatchNB;
 #define UM_SETUP_WATCHDOG     (WM_APP + 104)  // wParam: the connection test's result
 #define UM_SETUP_DESTROY      (WM_APP + 105)  // the exit thread is done: destroy
 #define UM_SETUP_CONNECT_DONE (WM_APP + 106)  // the connect thread ended
+#define UM_SETUP_OPENER_ENDED (WM_APP + 107)  // wParam: the web page opener's exit status
 
 class CCameraSetupDlg : public CDialog {
 public:
@@ -91,6 +92,7 @@ protected:
     LRESULT OnWatchdog(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroyRequest(WPARAM wParam, LPARAM lParam);
     LRESULT OnConnectDone(WPARAM wParam, LPARAM lParam);
+    LRESULT OnOpenerEnded(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -106,7 +108,12 @@ private:
     void DoExitThread();
     void DoExit();
     void ShowCategories();
-    void OpenCameraPage();
+    // Opens the camera's own web page; true while the window waits for the
+    // opener's word (UM_SETUP_OPENER_ENDED), false when there is nothing to
+    // wait for (the window may close now; a failure was shown).
+    bool OpenCameraPage();
+    void ShowOpenFailure(UINT reason);
+    CString m_strWebPage;  // the page being opened
 
     std::unique_ptr<CRequestWorker> m_worker;
     std::shared_ptr<RequestJob> m_watchdogJob;  // the pending connection test

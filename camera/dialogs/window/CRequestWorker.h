@@ -12,6 +12,7 @@
 // worker. Lock: m_mutex guards the queue and the stop flag only; it is never
 // held while a call runs or a message is posted.
 
+#include "camera/session/CgiReply.h"
 #include "platform/platform.h"
 
 #include <atomic>
@@ -34,8 +35,12 @@ struct RequestJob {
     BOOL called = FALSE;  // what the call returned
     CString reply;
     // The call worked and the camera refused nothing: cameras answer a
-    // refused command "[Error]" under status 200.
-    bool Succeeded() const { return called && reply.Find("[Error]") < 0; }
+    // refused command with a line "[Error]..." under status 200. A value
+    // that says "[Error]" is the camera's data, not a refusal.
+    bool Succeeded() const { return called && !vxcam::CgiReplyRefused(reply); }
+    // The request went out and no answer came back (the connection dropped,
+    // the camera went silent): whether the camera acted on it is unknown.
+    bool AnswerLost() const { return !called && reply.IsEmpty(); }
 };
 
 class CRequestWorker {

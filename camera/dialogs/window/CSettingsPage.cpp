@@ -7,6 +7,8 @@
 #include "camera/session/CWebWatchNB.h"
 #include "resources/vxcam/resource.h"
 
+#include <utility>
+
 BEGIN_MESSAGE_MAP(CSettingsPage, CDlgTabItem)
 ON_BN_CLICKED(IDC_REFRESH, OnRefresh)
 ON_BN_CLICKED(IDC_APPLY, OnApply)
@@ -120,26 +122,37 @@ LRESULT CSettingsPage::OnRequestDone(WPARAM, LPARAM)
     }
     bool ok = job->Succeeded();
     if (kind == Request::Load) {
+        bool readBack = std::exchange(m_bReadingBack, false);
         // A failed reload keeps what the page showed and what it may apply.
         if (ok) {
             m_bLoaded = true;
             ShowLoaded(job->reply);
         }
         UpdateButtons();
-        if (!ok)
+        if (readBack)
+            ok ? ShowInfo(IDS_APPLY_ANSWER_LOST) : ShowError(IDS_APPLY_FAILED);
+        else if (!ok)
             ShowError(IDS_GET_FAILED);
         return 0;
     }
     UpdateButtons();
-    if (ok)
+    if (ok) {
         Applied(kind);
-    else
+    } else if (kind == Request::Apply && job->AnswerLost() && ReadsBackLostApply()) {
+        // A camera may apply and drop the connection before it answers (a
+        // Wi-Fi change does by nature): whether it took the settings is
+        // unknown, so the page reads them back and shows what it holds.
+        m_bReadingBack = StartRequest(Request::Load, LoadPath(), false, m_nLoadTimeoutMs);
+        if (!m_bReadingBack)
+            Failed(kind);
+    } else {
         Failed(kind);
+    }
     return 0;
 }
 
 CSettingsPage::Countdown CSettingsPage::RunCountdownRequest(const CString& path, int seconds, UINT textId,
-                                                           const char* key, int& result)
+                                                            const char* key, int& result)
 {
     CWebWatchNB* camera = Camera();
     auto job = std::make_shared<RequestJob>();

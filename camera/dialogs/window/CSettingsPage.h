@@ -21,6 +21,10 @@
 // helpers below say it still exists; the handling of a finished request
 // touches the page after JobDone only then.
 //
+// An Apply whose answer is lost (the camera dropped the connection or went
+// silent after the request went out) may have been applied: the page loads
+// again and says that what it shows is what the camera holds now.
+//
 // A camera that works a while before it answers (a test of entered
 // settings) gets one GET under a countdown-only progress dialog: the call
 // is a job of the same worker, the camera's answer ends the countdown, and
@@ -38,7 +42,7 @@ class CCameraSetupDlg;
 class CProgressDlg;
 class CWebWatchNB;
 
-#define UM_PAGE_REQUEST_DONE (WM_APP + 120)
+#define UM_PAGE_REQUEST_DONE   (WM_APP + 120)
 #define UM_PAGE_COUNTDOWN_DONE (WM_APP + 123)
 
 class CSettingsPage : public CDlgTabItem {
@@ -73,6 +77,9 @@ protected:
     }
     // After a failed apply or sync; the default shows the apply failure box.
     virtual void Failed(Request kind);
+    // Whether an Apply whose answer was lost is read back (see above); a
+    // page that knows the camera went elsewhere says no and judges in Failed.
+    virtual bool ReadsBackLostApply() const { return true; }
 
     // Runs a request on the window's worker; false when one is in flight or
     // there is no camera object.
@@ -123,6 +130,8 @@ protected:
     std::vector<UINT> m_writeButtons;
     bool m_bLoaded = false;
     bool m_bInert = false;
+    // The load in flight reads back an Apply whose answer was lost.
+    bool m_bReadingBack = false;
     Request m_pending = Request::Load;
     std::shared_ptr<RequestJob> m_job;
     int m_nApplyTimeoutMs = 3000;

@@ -151,6 +151,14 @@ inline void Choose(CWnd* page, int id, int index)
     page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
 }
 
+// Switches to a tab as the keyboard does: focus, then the change notice.
+inline void SwitchTab(CWnd* parent, CTabCtrl& tabs, int index)
+{
+    tabs.SetCurFocus(index);
+    NMHDR n{tabs.GetSafeHwnd(), static_cast<UINT_PTR>(tabs.GetDlgCtrlID()), TCN_SELCHANGE};
+    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(tabs.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&n));
+}
+
 // Checks or unchecks a box the way a click does.
 inline void Tick(CWnd* page, int id, bool on)
 {

@@ -33,9 +33,21 @@ TEST(CgiCmd, DoubleQuotedVariables)
         {"var other=\"x\";", "name", 0, ""},
         {"", "name", 0, ""},
         {"var name=\"abc\";", "", 0, ""},
+        // Blanks around "=" matter in the key only: a value keeps its own.
+        {"var name=\"a = b =c\";", "name", 0, "a = b =c"},
+        {"var name = \" x= y \";", "name", 0, " x= y "},
     };
     for (const VarCase& c : cases)
         EXPECT_EQ(CCgiCmd::GetCgiValue2(c.reply, c.name, c.noVar), c.expected) << c.reply;
+}
+
+// A reply is read by its length: a NUL in one value is that value's byte,
+// and the values after it are found.
+TEST(CgiCmd, ANulInAValueHidesNothingAfterIt)
+{
+    const std::string reply("var ma_server=\"smtp\0x\";\r\nvar ma_port=\"465\";\r\n", 45);
+    EXPECT_EQ(CCgiCmd::GetCgiValue2(CString(reply), "ma_server"), CString("smtp\0x", 6));
+    EXPECT_EQ(CCgiCmd::GetCgiValueInt3(CString(reply), "ma_port"), 465);
 }
 
 TEST(CgiCmd, SingleQuotedAndUnquotedVariables)
@@ -107,7 +119,8 @@ TEST(CgiCmd, JsonValues)
         {"{\"code\":0,\"msg\":\"ok\"}", "code", "0"},
         {"{\"code\" : 200, \"msg\" : \"done\"}", "msg", "done"},
         {"{\n  \"code\": 200,\n  \"msg\": \"done\"\n}", "msg", "done"},
-        {"{\"a\":{\"b\":1,\"c\":2}}", "a", "{\"b\":1"},  // nested objects are not parsed
+        {"{\"code\":200,\"msg\":\"at: 10 : 30\"}", "msg", "at: 10 : 30"},  // a value keeps its blanks
+        {"{\"a\":{\"b\":1,\"c\":2}}", "a", "{\"b\":1"},                    // nested objects are not parsed
         {"{\"msg\":\"x\"", "msg", ""},
         {"{\"code\":0}", "msg", ""},
         {"", "code", ""},

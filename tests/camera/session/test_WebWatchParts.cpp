@@ -140,6 +140,12 @@ TEST(CgiReply, SuccessReadsTheStatusLine)
         {"HTTP/1.1 200 Ok\r\n\r\n", true, true},
         {"HTTP/2 200\r\n\r\n", true, true},
         {"HTTP/1.1 200 OK\r\n\r\n[Error]-volume: bad value.\r\n", true, false},  // a refused write
+        {"HTTP/1.1 200 OK\r\n\r\nvar a=\"1\";\r\n[Error]-b: bad value.\r\n", true, false},
+        // A value that says "[Error]", on its line or after a line break of
+        // its own, is the camera's data.
+        {"HTTP/1.1 200 OK\r\n\r\nvar ma_subject=\"[Error] at door\";\r\n[Succeed]set ok.\r\n", true, true},
+        {"HTTP/1.1 200 OK\r\n\r\nvar ma_text=\"one\r\n[Error] two\";\r\n", true, true},
+        {"HTTP/1.1 200 OK\r\n\r\nvar wessid[0]='[Error] guest';\r\n", true, true},
         {"HTTP/1.1 404 Not Found\r\n\r\n<p>expected HTTP/1.1 200 OK</p>", false, false},
         {"HTTP/1.1 500 Error\r\n\r\n<Message><result code=\"200\"/></Message>", false, false},
         {"HTTP/1.1 2000 OK\r\n\r\n", false, false},
@@ -152,6 +158,14 @@ TEST(CgiReply, SuccessReadsTheStatusLine)
         EXPECT_EQ(vxcam::CgiPostSucceeded(c.reply), c.post) << c.reply;
     }
     EXPECT_FALSE(vxcam::CgiGetSucceeded(nullptr));
+    // Read by length: a refusal behind a NUL is still seen.
+    const std::string nul("HTTP/1.1 200 OK\r\n\r\nvar a=\"x\0y\";\r\n[Error]-b: bad value.\r\n", 56);
+    EXPECT_FALSE(vxcam::CgiPostSucceeded(CString(nul)));
+    EXPECT_TRUE(vxcam::CgiReplyHasLine(CString("HTTP/1.1 200 OK\r\n\r\n[Succeed]get ok\r\n"), "[Succeed]get ok"));
+    EXPECT_FALSE(
+        vxcam::CgiReplyHasLine(CString("HTTP/1.1 200 OK\r\n\r\nvar a=\"[Succeed]get ok\";\r\n"), "[Succeed]get ok"));
+    EXPECT_EQ(std::string(vxcam::ShownText(std::string_view("a\0b\x1b\xE2\x80\xAE\xC3\xA9", 9)).view()),
+              "a\\x00b\\x1B\\u202E\xC3\xA9");
     EXPECT_EQ(vxcam::CgiReplyStatus("HTTP/1.1 401 Unauthorized\r\n"), 401);
 }
 

@@ -132,6 +132,71 @@ TEST_F(SlowDiskTest, DisplayCallsAndAStartReturnWhileAStopsSyncIsHeld)
     camera.DestroyWindow();
 }
 
+// A camera that stops playing or goes away while its segment's sync takes
+// its time: the call returns while the sync still waits, the host hears that
+// the recording stopped, and the file is closed whole afterwards (the
+// library's end waits for it, as the program's exit does).
+TEST_F(SlowDiskTest, StopAndDeleteReturnWhileTheirFilesSyncAndTheFilesEndWhole)
+{
+    enum class End { StopPlay, Cleanup, Delete };
+    struct Case {
+        const char* name;
+        bool recordOnly;
+        End end;
+    };
+    for (const Case c :
+         {Case{"windowed StopPlay", false, End::StopPlay}, Case{"windowed delete", false, End::Delete},
+          Case{"record-only Cleanup", true, End::Cleanup}, Case{"record-only delete", true, End::Delete}}) {
+        SCOPED_TRACE(c.name);
+        const std::string dir =
+            TempDir(std::string("slowstop-") + (c.recordOnly ? "r" : "w") + std::to_string(static_cast<int>(c.end)))
+            + "/";
+        ParentWindow parent;
+        auto camera = std::make_unique<CWebWatchNB>(1, 5, 0, &parent);
+        camera->SetCameraInfo(&info);
+        if (c.recordOnly)
+            camera->SetRecordOnly(1);
+        else
+            ASSERT_TRUE(camera->Create(nullptr, "camera", WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &parent, 1000));
+        ASSERT_EQ(camera->Connect(), 1);
+        ASSERT_EQ(camera->StartPlay(), 1);
+        camera->SetRecordPath(dir.c_str());
+        WaitFor([] { return false; }, 1500);
+        ASSERT_EQ(camera->StartRecord(1), 1);
+        WaitFor([] { return false; }, 1500);
+
+        SyncGate::Get().Hold(kHoldLimit);
+        const auto t0 = std::chrono::steady_clock::now();
+        switch (c.end) {
+        case End::StopPlay:
+            camera->StopPlay();
+            break;
+        case End::Cleanup:
+            camera->Cleanup();
+            break;
+        case End::Delete:
+            camera.reset();
+            break;
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "the call waited for the sync";
+        EXPECT_TRUE(SyncGate::Get().WaitForWaiting(1, std::chrono::seconds(10))) << "the close never synced";
+        if (camera) {
+            EXPECT_EQ(camera->IsRecording(), 0);
+            EXPECT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_RECORD_STOPPED) == 1; }, 2000));
+        }
+        SyncGate::Get().Release();
+        EXPECT_EQ(vxplay_wait_files(-1), 0);
+        const auto files = FilesIn(dir, ".mp4");
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(ProbeVideo(dir + files[0]).rfind("h264,320,240,", 0), 0u) << files[0];
+        if (camera) {
+            camera->Cleanup();
+            if (!c.recordOnly)
+                camera->DestroyWindow();
+        }
+    }
+}
+
 // The record folder on a share that does not answer: every look at it and
 // every mkdir in it waits until the test lets it go. A motion alarm's start
 // and a snapshot on the GUI thread return while they wait; the file, its

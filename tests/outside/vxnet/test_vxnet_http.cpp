@@ -125,6 +125,29 @@ TEST_F(VxnetHttp, RequestTargetIsSentByteForByte)
     EXPECT_EQ(reqs.back().substr(0, reqs.back().find("\r\n")), std::string("GET ") + path + " HTTP/1.1");
 }
 
+// A reply is data: a NUL in it is one of its bytes, and the length says
+// where it ends.
+TEST_F(VxnetHttp, AReplyWithNulBytesComesWholeWithItsLength)
+{
+    const std::string body("var a=\"x\0y\";\r\nvar b=\"2\";\r\n", 26);
+    LoopbackHttpServer server(asHxCamera([&](LoopbackHttpServer&, int fd, const std::string&) {
+        LoopbackHttpServer::sendAll(fd, reply("200 OK", body));
+    }));
+    connect(server.port());
+    char* out = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(vxnet_get_cgi_reply(m_handle, "/x", &out, &length, VXNET_METHOD_GET, 3000), 0);
+    ASSERT_NE(out, nullptr);
+    std::string text(out, length);
+    vxnet_free_cgi_output(&out);
+    EXPECT_EQ(text.substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_GE(text.size(), body.size());
+    EXPECT_EQ(text.substr(text.size() - body.size()), body);
+    EXPECT_EQ(vxnet_get_cgi_reply(m_handle, "bad path", &out, &length, VXNET_METHOD_GET, 3000), VXNET_ERR_BAD_ARG);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(length, 0u);
+}
+
 TEST_F(VxnetHttp, PostSendsThePathWithAnEmptyBody)
 {
     LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer&, int fd, const std::string&) {
@@ -328,10 +351,9 @@ TEST_F(VxnetHttp, DownloadWritesTheWholeFileOrNothing)
 }
 
 // A camera that sends a byte every 0.9 s never trips the stall limit; the
-// download still ends by itself once it has taken longer than its size
-// allows (the time-out, and the announced or received bytes at 32 KB/s),
-// and leaves no file.
-TEST_F(VxnetHttp, ATricklingDownloadEndsByItsSizesDeadline)
+// download still ends by itself once a stretch of its time-out (at least
+// 5 s) brought next to nothing, and leaves no file.
+TEST_F(VxnetHttp, ATricklingDownloadEndsOnceItMakesNoProgress)
 {
     LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer& s, int fd, const std::string& req) {
         const bool announced = requestTarget(req) == "/sd/announced.mp4";
@@ -351,6 +373,32 @@ TEST_F(VxnetHttp, ATricklingDownloadEndsByItsSizesDeadline)
         // 100,000 bytes at this pace would take more than a day.
         EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30)) << remote;
         EXPECT_FALSE(fs::exists(target)) << remote;
+    }
+}
+
+// A slow but steady link brings the whole file, announced or not: 48,000
+// bytes at 8,000 a second take 6 s, where a deadline of the time-out plus
+// the size at 32 KB/s gave up after 3.5 s.
+TEST_F(VxnetHttp, ASteadyDownloadSlowerThanAnyDeadlineFinishes)
+{
+    constexpr int kBytes = 48000;
+    LoopbackHttpServer server(asHxCamera([](LoopbackHttpServer& s, int fd, const std::string& req) {
+        const bool announced = requestTarget(req) == "/sd/announced.mp4";
+        LoopbackHttpServer::sendAll(fd, std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n")
+                                            + (announced ? "Content-Length: " + std::to_string(kBytes) + "\r\n" : "")
+                                            + "\r\n");
+        const std::string piece(800, 'v');
+        for (int sent = 0; sent < kBytes && !s.stopping(); sent += int(piece.size())) {
+            LoopbackHttpServer::sendAll(fd, piece);
+            s.sleepFor(100);
+        }
+    }));
+    connect(server.port());
+    for (const char* remote : {"/sd/announced.mp4", "/sd/unannounced.mp4"}) {
+        fs::path target = dir() / "steady.mp4";
+        EXPECT_EQ(vxnet_download_file(m_handle, remote, target.c_str(), 2000), 0) << remote;
+        EXPECT_EQ(fs::exists(target) ? fs::file_size(target) : 0u, uintmax_t(kBytes)) << remote;
+        fs::remove(target);
     }
 }
 

@@ -447,16 +447,27 @@ TEST_F(Recorder, BadStartsFailAndLeaveNoFile)
     vxplay_destroy_instance(fresh);
 }
 
-TEST_F(Recorder, DestroyWhileRecordingClosesTheFileCleanly)
+// A destroy never waits for the disk: the file is closed whole on the
+// library's thread afterwards, telling no one, and vxplay_wait_files (as the
+// program's end through vxplay_deinit) waits for it.
+TEST_F(Recorder, DestroyWhileRecordingLeavesTheCloseToTheLibraryAndTheEndWaitsForIt)
 {
+    auto& gate = vxtest::SyncGate::Get();
     fixture.feed(inst, 0, 1);
     const std::string path = dir + "/d.mp4";
     ASSERT_EQ(vxplay_record_start(inst, path.c_str(), 1, &RecordLog::callback, &log), 0);
     fixture.feed(inst, 1, 4);
+    gate.Hold(std::chrono::seconds(10));
     ASSERT_EQ(vxplay_destroy_instance(inst), 0);
-    ASSERT_EQ(log.calls.size(), 1u);
-    EXPECT_EQ(log.calls[0].first, 0);
+    EXPECT_TRUE(gate.WaitForWaiting(1, std::chrono::seconds(10))) << "the close never synced";
+    EXPECT_EQ(vxplay_wait_files(100), VXPLAY_ERR_STATE);
+    gate.Release();
+    EXPECT_EQ(vxplay_wait_files(-1), 0);
     EXPECT_NEAR(vxtest::probe(path).duration, 4.0, 0.04);
+    {
+        std::lock_guard lock(log.mutex);
+        EXPECT_TRUE(log.calls.empty()) << "a callback came after the destroy";
+    }
     // The handle is gone: calls on it fail harmlessly, and no callback comes.
     EXPECT_EQ(vxplay_record_status(inst), 0);
     EXPECT_EQ(vxplay_input_stream(inst, nullptr, 0, 0, fixture.packets[0].data.data(), 10, 0, 0, 1), VXPLAY_ERR_ARG);

@@ -61,6 +61,7 @@ struct Events {
     std::vector<std::pair<int, int64_t>> events;
     int decodeCalls = 0;
     std::vector<std::pair<int, std::string>> results;
+    std::vector<std::thread::id> resultThreads;
 
     static void onEvent(void* u, int code, int64_t value)
     {
@@ -82,6 +83,7 @@ struct Events {
         auto* e = static_cast<Events*>(u);
         std::lock_guard lock(e->mutex);
         e->results.emplace_back(result, path);
+        e->resultThreads.push_back(std::this_thread::get_id());
         e->changed.notify_all();
     }
     template <class P>
@@ -208,11 +210,29 @@ TEST_F(Viewer, SnapshotOfAViewerIsAPngOfTheStreamsSize)
     ASSERT_TRUE(ev.waitFor([&] { return ev.results.size() == 1; }));
     EXPECT_EQ(ev.results[0].first, 0);
     EXPECT_EQ(ev.results[0].second, path);
+    // Encoded and written on the library's thread, not the caller's (a
+    // window's GUI thread).
+    EXPECT_NE(ev.resultThreads[0], std::this_thread::get_id());
     EXPECT_EQ(pngSize(path), std::make_pair(StreamFixture::kWidth, StreamFixture::kHeight));
     // The same name again: the first picture stays as it was.
     const auto size = fs::file_size(path);
     EXPECT_EQ(vxplay_snapshot(inst, path.c_str(), &Events::onResult, &ev), VXPLAY_ERR_EXISTS);
     EXPECT_EQ(fs::file_size(path), size);
+    // Taken and then left by a destroy at once: the picture is still written
+    // whole, and no callback comes after the destroy.
+    const std::string left = dir + "/live_260101120001.png";
+    ASSERT_EQ(vxplay_snapshot(inst, left.c_str(), &Events::onResult, &ev), 0);
+    ASSERT_EQ(vxplay_destroy_instance(inst), 0);
+    size_t told;
+    {
+        std::lock_guard lock(ev.mutex);
+        told = ev.results.size();
+    }
+    EXPECT_EQ(vxplay_wait_files(-1), 0);
+    EXPECT_EQ(pngSize(left), std::make_pair(StreamFixture::kWidth, StreamFixture::kHeight));
+    std::lock_guard lock(ev.mutex);
+    EXPECT_EQ(ev.results.size(), told);
+    ASSERT_EQ(vxplay_create_instance(&inst, 1, 0), 0);  // for TearDown
 }
 
 TEST(RecorderSnapshot, ARecordOnlyInstanceDecodesOnlyForASnapshot)

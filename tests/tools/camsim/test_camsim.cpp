@@ -497,6 +497,39 @@ TEST(CamsimFaults, DelayHangErrorAndMalformed)
     EXPECT_EQ(get(url).status, 200);
 }
 
+// A camera that applies and then leaves the network: the change is made,
+// the answer never comes.
+TEST(CamsimFaults, DropAppliesThenClosesWithoutAnAnswer)
+{
+    CamsimProcess cam({"--no-rtsp"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    ASSERT_FALSE(cam.fault("match=setsmtpattr&count=1&drop=1").empty());
+    Get g;
+    g.target = kParam + "cmd=setsmtpattr&-ma_subject=dropped";
+    g.post = true;
+    EXPECT_EQ(get(cam.httpUrl("/"), g).code, CURLE_GOT_NOTHING);
+    g.target = kParam + "cmd=getsmtpattr";
+    g.post = false;
+    Reply after = get(cam.httpUrl("/"), g);
+    EXPECT_EQ(after.status, 200);
+    EXPECT_NE(after.body.find("var ma_subject=\"dropped\";"), std::string::npos) << after.body;
+}
+
+// The system log takes lines as a flash holds them after a power cut, NUL
+// bytes and control characters included, and serves them byte for byte.
+TEST(CamsimSystemLog, RawLinesAndManyLinesAreServedWhole)
+{
+    CamsimProcess cam({"--no-rtsp"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    ASSERT_EQ(cam.get("/camsim/syslog?line=%5Ba%5D%20x%00y%1B&lines=3"), "ok\n");
+    EXPECT_NE(cam.get("/camsim/syslog?nosuch=1"), "ok\n");
+    Reply log = get(cam.httpUrl("/log/syslog.txt"));
+    EXPECT_EQ(log.status, 200);
+    EXPECT_NE(log.body.find(std::string("[a] x\0y\x1b\r\n", 10)), std::string::npos);
+    EXPECT_NE(log.body.find("] event 3\r\n"), std::string::npos);
+    EXPECT_EQ(log.body.find("] event 4\r\n"), std::string::npos);
+}
+
 TEST(CamsimFaults, FaultsFromTheCommandLine)
 {
     CamsimProcess cam({"--no-rtsp", "--http-error", "500", "--refuse-login"});

@@ -49,6 +49,7 @@ public:
     int goClicks = 0;
     std::vector<std::pair<WPARAM, LPARAM>> ncDowns;
     using CDialogBase::m_nNoBackground;
+    CSkin* Skin() { return m_pSkin; }
     using CDialogBase::m_nNoDrag;
 
 protected:
@@ -148,6 +149,16 @@ TEST_F(DialogBase, TitleSizeCaptionAndBackgroundComeFromTheSkin)
     EXPECT_EQ(At(img, 60, 3), Palette().at('b'));
     EXPECT_EQ(At(img, 115, 40), Palette().at('b'));
     EXPECT_EQ(At(img, 100, 50), Palette().at('c'));
+    // What a paint keeps follows the window's size and the skin's picture.
+    dlg->MoveWindow(0, 0, 200, 150);
+    img = Grab(*dlg);
+    EXPECT_EQ(At(img, 195, 145), Palette().at('a'));
+    EXPECT_EQ(At(img, 150, 145), Palette().at('b'));
+    EXPECT_EQ(At(img, 150, 100), Palette().at('c'));
+    ASSERT_TRUE(WritePicture(dir.file("bg.png"), std::vector<std::string>(80, std::string(120, 'b'))));
+    ASSERT_EQ(dlg->Skin()->LoadSkin(dir.file("skin.xml").c_str()), 1);
+    img = Grab(*dlg);
+    EXPECT_EQ(At(img, 150, 100), Palette().at('b'));
     dlg->m_nNoBackground = 1;
     img = Grab(*dlg);
     EXPECT_EQ(At(img, 2, 2), GetSysColor(COLOR_BTNFACE));

@@ -4,6 +4,7 @@
 
 #include "utility/vx_log.h"
 
+#include <fstream>
 #include <functional>
 
 using namespace skintest;
@@ -313,6 +314,62 @@ TEST_F(SkinFiles, CopyDrawsAndFindsItsButtonsAfterTheOriginalIsGone)
         s->DrawBackground(dc.dc, rc, 1, 1, 0);
         EXPECT_EQ(dc.Rows(Legend()), kGrid);
     }
+}
+
+// The process's peak resident memory so far, in MB.
+long PeakMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6)) / 1024;
+    }
+    return 0;
+}
+
+// A picture at the bound of one picture (8192 x 4096, 128 MB decoded) in a
+// small file.
+void WriteLargePicture(const std::string& path, QRgb colour)
+{
+    QImage image(8192, 4096, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+}
+
+// One large picture named by the background and six pictures is decoded
+// once; the skin's pictures together stay within its bound, so a third
+// large picture of its own is refused while the first two show.
+TEST_F(SkinFiles, PicturesAreDecodedOnceAndTheWholeSkinStaysWithinItsBound)
+{
+    WriteLargePicture(dir.file("large.png"), qRgb(10, 200, 30));
+    WriteLargePicture(dir.file("other.png"), qRgb(200, 10, 30));
+    WriteLargePicture(dir.file("third.png"), qRgb(30, 10, 200));
+    std::string labels;
+    for (int i = 0; i < 6; ++i)
+        labels += "<label name=\"same" + std::to_string(i) + "\"><image>large.png</image></label>";
+    labels += "<label name=\"other\"><image>other.png</image></label>";
+    labels += "<label name=\"third\"><image>third.png</image></label>";
+    const std::string background = "<background><image>large.png</image>" + std::string(kGridRects) + "</background>";
+    const long before = PeakMb();
+    TestSkin skin(dir.path());
+    ASSERT_EQ(
+        skin.LoadSkin(
+            Write("large.xml", Skin("<title>L</title>" + background + "<labels>" + labels + "</labels>")).c_str()),
+        1);
+    CMyPicture same[6];
+    for (int i = 0; i < 6; ++i) {
+        skin.InitPicture(&same[i], ("same" + std::to_string(i)).c_str());
+        EXPECT_EQ(same[i].GetWidth(), 8192) << i;
+    }
+    // Seven pictures of 128 MB each decoded apart would take 896 MB.
+    EXPECT_LT(PeakMb() - before, 400) << "the same picture was decoded more than once";
+    CMyPicture other, third;
+    skin.InitPicture(&other, "other");
+    EXPECT_EQ(other.GetWidth(), 8192);
+    skin.InitPicture(&third, "third");
+    EXPECT_FALSE(third.HasImage());
+    EXPECT_TRUE(Logged("third.png is not loaded"));
 }
 
 // ---- drawing ----

@@ -295,4 +295,14 @@ TEST(SystemLogForm, LinesAndCells)
     EXPECT_EQ(syslog_form::CellText("[a]b", 0, 2), "");
 }
 
+// Only a cell shaped like a time widens the time column; a broken line's
+// "time" does not.
+TEST(SystemLogForm, WhatLooksLikeATime)
+{
+    for (const char* time : {"2024-01-05 10:20:30", "05/01/2024 10:20", "1704450030.25"})
+        EXPECT_TRUE(syslog_form::LooksLikeTime(time)) << time;
+    for (std::string time : {std::string(), std::string("x"), std::string("2024-01-05\\x00"), std::string(40, '1')})
+        EXPECT_FALSE(syslog_form::LooksLikeTime(time)) << time;
+}
+
 }  // namespace

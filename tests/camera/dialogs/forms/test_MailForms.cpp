@@ -118,12 +118,13 @@ TEST(FtpRequest, PassiveModeAndEncodedTexts)
                         "var ft_password=\"p:1\";\r\nvar ft_dirname=\"/up load\";\r\nvar ft_mode=\"1\";\r\n",
                         v);
     EXPECT_FALSE(v.passive);
-    EXPECT_EQ(ftp_form::Check(v), 0u);
+    EXPECT_EQ(ftp_form::Check(v).textId, 0u);
     EXPECT_STREQ(ftp_form::ComposeApply(v).GetString(),
                  "/cgi-bin/hi3510/param.cgi?cmd=setftpattr&-ft_server=ftp.x.org&-ft_port=2121&-ft_username=u"
                  "&-ft_password=p%3A1&-ft_dirname=%2Fup%20load&-ft_mode=1");
     v.password = "a b";
-    EXPECT_EQ(ftp_form::Check(v), static_cast<UINT>(IDS_PASSWORD_BAD_CHAR));
+    EXPECT_EQ(ftp_form::Check(v).textId, static_cast<UINT>(IDS_PASSWORD_BAD_CHAR));
+    EXPECT_EQ(ftp_form::Check(v).field, ftp_form::kPassword);
 }
 
 TEST(MailRequest, LoggedRequestsAndRepliesHoldNoPassword)

@@ -3,6 +3,7 @@
 #include "camera/dialogs/forms/DeviceSettingsForms.h"
 #include "camera/dialogs/forms/TimeSettingsForm.h"
 #include "camera/dialogs/forms/UserAccountsForm.h"
+#include "resources/vxcam/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -92,15 +93,23 @@ TEST(TimeForm, ApplyEncodesTextsAndKeepsWhatTheTableLacks)
     EXPECT_TRUE(Has(path, "-ntpenable=1&-ntpserver=ntp.example.lan&-ntpinterval=6")) << path;
 
     v.reportedZone.Empty();
-    EXPECT_EQ(time_form::ComposeApply(v, true, path), 20046);  // no zone at all: refuse
+    EXPECT_EQ(time_form::ComposeApply(v, true, path), IDS_TIME_NOT_KNOWN);  // no zone at all: refuse
     v.zone = 13;
     v.timeKnown = false;
-    EXPECT_EQ(time_form::ComposeApply(v, true, path), 20046);  // no camera time loaded
+    EXPECT_EQ(time_form::ComposeApply(v, true, path), IDS_TIME_NOT_KNOWN);  // no camera time loaded
     v.timeKnown = true;
     for (const char* bad : {"a&b", "a=b", "a`b", "a\"b", "a\\b"}) {
         v.name = bad;
         EXPECT_EQ(time_form::ComposeApply(v, false, path), 20089) << bad;
     }
+    for (const CString& bad : {CString("Gate\r\nNorth"), CString("Gate\tNorth"), CString("Gate\0North", 10)}) {
+        v.name = bad;
+        EXPECT_EQ(time_form::ComposeApply(v, false, path), IDS_CAMERA_NAME_CONTROL) << bad;
+    }
+    // A name the camera reported goes back as it came, checked or not.
+    v.name = v.loadedName = "a&b";
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), 0);
+    EXPECT_TRUE(Has(path, "-name=a%26b&")) << path;
 }
 
 TEST(TimeForm, TheNtpServerIsAHostNameOrAnAddress)
@@ -138,7 +147,12 @@ TEST(TimeForm, TheNtpServerIsAHostNameOrAnAddress)
     v.zone = 13;
     v.ntpServer = "my ntp;server";
     CString path;
-    EXPECT_EQ(time_form::ComposeApply(v, false, path), 20046);
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), IDS_NTP_SERVER_INVALID);
+    // The camera's own server, untouched, is sent back as it is, whatever it
+    // looks like.
+    v.ntpServer = v.loadedNtpServer = "time_srv.lan";
+    EXPECT_EQ(time_form::ComposeApply(v, false, path), 0);
+    EXPECT_TRUE(Has(path, "-ntpserver=time_srv.lan&")) << path;
 }
 
 TEST(TimeForm, SyncZoneFromBias)
@@ -157,7 +171,7 @@ TEST(TimeForm, SyncZoneFromBias)
         const char* zone;
     } const cases[] = {
         {660, false, 0, "Pacific%2FApia"},       {0, false, 0, "Europe%2FDublin"},
-        {-60, true, 0, "Europe%2FBrussels"},     {-345, false, 20046, nullptr},  // Kathmandu: no row
+        {-60, true, 0, "Europe%2FBrussels"},     {-345, false, IDS_PC_ZONE_UNKNOWN, nullptr},  // Kathmandu: no row
         {-780, false, 0, "Pacific%2FTongatapu"}, {300, true, 0, "America%2FNew_York"},
     };
     for (const auto& c : cases) {

@@ -127,7 +127,8 @@ TEST(NetworkPage, RefusedInputSendsNothingAndTheGatewayGetsAProposal)
 }
 
 // A camera that restarts its network on a change of address or HTTP port
-// may drop the link before it answers, or answer and then vanish a while.
+// may drop the link before it answers, or answer and then vanish a while;
+// one that drops it with nothing to restart for is asked what it holds.
 TEST(NetworkPage, AnApplyDroppedOrFollowedByARestartSucceedsOnlyWhenTheAddressOrPortChanged)
 {
     Fixture s({});
@@ -143,7 +144,9 @@ TEST(NetworkPage, AnApplyDroppedOrFollowedByARestartSucceedsOnlyWhenTheAddressOr
         const char* box;
     };
     const Case cases[] = {
-        {"unchanged, cut", 88, "80", "match=setnetattr&cut=0", 0, "Failed to apply settings."},
+        // Nothing that moves the camera: whether it took the rest is read back.
+        {"unchanged, cut", 88, "80", "match=setnetattr&cut=0", 0,
+         "The camera did not answer the Apply. It was asked again what it holds: the page now shows its settings."},
         {"new address, cut", 89, "80", "match=setnetattr&cut=0", 0, "Apply settings successfully."},
         {"new HTTP port, restart", 89, "8088", nullptr, 2, "Apply settings successfully."},
         {"new address, restart", 90, "8088", nullptr, 2, "Apply settings successfully."},
@@ -482,6 +485,54 @@ TEST(SystemLogPage, ListsTheCameraLogAndResetEmptiesIt)
     ASSERT_TRUE(WaitFor([&] { return log->Lines().empty() && !log->IsRequestPending(); }));
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_NE(s.Log().find("cmd=cleanlog&-name=sys"), std::string::npos);
+}
+
+// A flash log after a power cut: a NUL in its third line, escape, bell,
+// backspace and a direction override in others, one line whose "time" is
+// anything but, and some 5 MB of ordinary lines after them. Every row shows,
+// nothing draws as another text, and the time column stays a time's width.
+TEST(SystemLogPage, NulBytesAndControlCharactersHideNoRowAndShowEscaped)
+{
+    Fixture s({});
+    ASSERT_TRUE(s.cam.ok() && s.connected);
+    ASSERT_EQ(s.cam.get("/camsim/syslog?line=%5B2026_01_05%2010%3A20%3A30%5D%20power%20cut%00%00here"
+                        "&line=%5B2026_01_05%2010%3A20%3A31%5D%20esc%1B%5B2J%20bell%07%20back%08"
+                        "&line=%5B2026_01_05%2010%3A20%3A32%5D%20evil%E2%80%AEexe.txt"
+                        "&line=%5B"
+                        + std::string(200, 'x') + "%5D%20bogus&lines=140000"),
+              "ok\n");
+    auto* log = PageAt<CDlgSysLog>(s.dlg, 6, 2);
+    ASSERT_TRUE(Loaded(log));
+    auto* list = static_cast<CListCtrl*>(log->GetDlgItem(IDC_LOG_LIST));
+    const std::vector<std::string>& lines = log->Lines();
+    ASSERT_GE(lines.size(), 140004u);
+    EXPECT_EQ(list->GetItemCount(), static_cast<int>(lines.size()));
+    auto rowOf = [&](const char* time) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].find(time) != std::string::npos)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    const int nul = rowOf("2026_01_05 10:20:30"), esc = rowOf("2026_01_05 10:20:31"),
+              bidi = rowOf("2026_01_05 10:20:32");
+    ASSERT_GE(nul, 0);
+    ASSERT_GE(esc, 0);
+    ASSERT_GE(bidi, 0);
+    EXPECT_EQ(std::string(list->GetItemText(nul, 2).view()), "power cut\\x00\\x00here");
+    EXPECT_EQ(std::string(list->GetItemText(nul, 1).view()), "2026-01-05 10:20:30");
+    EXPECT_EQ(std::string(list->GetItemText(esc, 2).view()), "esc\\x1B[2J bell\\x07 back\\x08");
+    EXPECT_EQ(std::string(list->GetItemText(bidi, 2).view()), "evil\\u202Eexe.txt");
+    EXPECT_EQ(std::string(list->GetItemText(list->GetItemCount() - 1, 2).view()), "event 140000");
+    // The bogus line's "time" does not widen the column for all.
+    std::string time(list->GetItemText(nul, 1).view());
+    QWidget* w = vxw::WidgetOf(list->GetSafeHwnd());
+    auto* view = qobject_cast<QAbstractItemView*>(w);
+    if (!view && w)
+        view = w->findChild<QAbstractItemView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_LT(list->GetColumnWidth(1), 2 * view->fontMetrics().horizontalAdvance(QString::fromStdString(time)));
+    EXPECT_TRUE(s.boxes.calls.empty()) << s.boxes.calls.front().text;
 }
 
 TEST(SystemLogPage, AFailedSyncFetchesNothing)

@@ -66,7 +66,12 @@ const RefusalRow kRows[] = {
      IDC_TIME_APPLY, "Camera name contains invalid character (&, =, `, \\, \").", IDC_TIME_NAME, nullptr},
     // The NTP server box takes a host name or an address, nothing else.
     {"ntp_server_that_is_no_host", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "my ntp;server"}},
-     IDC_TIME_APPLY, "Failed to apply settings.", IDC_TIME_NTP_SERVER, nullptr},
+     IDC_TIME_APPLY, "NTP server must be a host name or an IP address.", IDC_TIME_NTP_SERVER, nullptr},
+    // The camera's own server is its business: a field the person did not
+    // touch goes back as it came, and a rename goes through.
+    {"ntp_server_of_the_camera_untouched", kCameraCategory, kTimePage, "ntpserver=time_srv.lan",
+     {{IDC_TIME_NAME, "Gate North"}}, IDC_TIME_APPLY, "Apply settings successfully.", IDC_TIME_APPLY,
+     "-ntpserver=time_srv.lan&"},
     {"ntp_server_of_a_host_name", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "time.example.org"}},
      IDC_TIME_APPLY, "Apply settings successfully.", IDC_TIME_APPLY, "-ntpserver=time.example.org&"},
     {"ntp_server_of_an_address", kCameraCategory, kTimePage, nullptr, {{IDC_TIME_NTP_SERVER, "192.168.7.1"}},
@@ -108,11 +113,14 @@ class PageRefusal : public ::testing::TestWithParam<RefusalRow> {};
 TEST_P(PageRefusal, ReadsFocusesAndSends)
 {
     const RefusalRow& row = GetParam();
-    Fixture f({});
-    ASSERT_TRUE(f.cam.ok() && f.connected) << f.cam.error();
+    // The camera holds the row's settings before the window opens: the
+    // first page shows at once.
+    Fixture f({}, setup_harness::Setup{nullptr, "admin", false});
+    ASSERT_TRUE(f.cam.ok()) << f.cam.error();
     if (row.camera) {
         ASSERT_FALSE(f.cam.set(row.camera).empty());
     }
+    ASSERT_TRUE(f.Open());
     auto* page = PageAt<CSettingsPage>(f.dlg, row.category, row.page);
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(Loaded(page));
@@ -155,6 +163,45 @@ TEST_P(PageRefusal, ReadsFocusesAndSends)
 
 INSTANTIATE_TEST_SUITE_P(Pages, PageRefusal, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<RefusalRow>& info) { return std::string(info.param.name); });
+
+// A camera may apply and drop the connection before its answer leaves (a
+// Wi-Fi change does by nature), or take the request and never answer. The
+// page cannot know which: it reads the camera back and says so, and what it
+// then shows is what the camera holds.
+TEST(TimePage, AnApplyWhoseAnswerIsLostReadsTheCameraBack)
+{
+    const struct {
+        const char* fault;
+        const char* holds;  // the camera name after the Apply
+    } cases[] = {
+        {"match=setoverlayattr&count=1&drop=1", "Gate North"},  // applied, then dropped
+        {"match=setoverlayattr&count=1&hang=1", "Hall"},        // never taken
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Fixture f({}, setup_harness::Setup{nullptr, "admin", false});
+        ASSERT_TRUE(f.cam.ok()) << f.cam.error();
+        ASSERT_FALSE(f.cam.set("name_1=Hall").empty());
+        ASSERT_TRUE(f.Open());
+        auto* page = PageAt<CSettingsPage>(f.dlg, kCameraCategory, kTimePage);
+        ASSERT_TRUE(Loaded(page));
+        ASSERT_EQ(ItemText(page, IDC_TIME_NAME), "Hall");
+        auto* edit = Qt_<QLineEdit>(page, IDC_TIME_NAME);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, "Gate North");
+        ASSERT_FALSE(f.cam.fault(c.fault).empty());
+        QTest::mouseClick(Qt_<QAbstractButton>(page, IDC_TIME_APPLY), Qt::LeftButton);
+        auto box = f.boxes.Next();
+        EXPECT_EQ(box.caption, "Name & Time");
+        EXPECT_EQ(box.text,
+                  "The camera did not answer the Apply. It was asked again what it holds: the page now shows its "
+                  "settings.");
+        ASSERT_TRUE(Idle(page));
+        EXPECT_EQ(ItemText(page, IDC_TIME_NAME), c.holds);
+        f.cam.fault("clear=1");
+    }
+}
 
 }  // namespace
 

@@ -147,6 +147,38 @@ TEST(WirelessPage, AScannedNetworkWithItsKeySurvivesAReopen)
     EXPECT_EQ(Selection(page, IDC_WIFI_ENCRYPT), 1);
 }
 
+// A neighbour may call a network anything, the camera's own refusal word
+// too: the scan lists every network, and the one chosen is joined and read
+// back. (A scan the camera refuses is the "fail" cue below.)
+TEST(WirelessPage, ANetworkNamedLikeARefusalIsListedAndJoined)
+{
+    Fixture f({});
+    ASSERT_TRUE(f.cam.ok() && f.connected) << f.cam.error();
+    ASSERT_FALSE(f.cam.set("neighbour=%5BError%5D%20guest").empty());
+    CDlgCfgWireless* page = WirelessPage(f);
+    ASSERT_TRUE(Loaded(page));
+    Tick(page, IDC_WIFI_ENABLE, true);
+    ScanHook hook([&](CDlgWireLess& d) {
+        ASSERT_TRUE(Scan(d));
+        ASSERT_EQ(d.m_list.GetItemCount(), 6);
+        EXPECT_EQ(std::string(d.m_list.GetItemText(0, 0)), "HomeNet");
+        EXPECT_EQ(std::string(d.m_list.GetItemText(5, 0)), "[Error] guest");
+        d.m_list.SetItemState(5, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Click(&d, IDC_SCAN_ADD);
+    });
+    Click(page, IDC_WIFI_SEARCH);
+    EXPECT_TRUE(f.boxes.calls.empty()) << f.boxes.calls.front().text;
+    EXPECT_EQ(ItemText(page, IDC_WIFI_SSID), "[Error] guest");
+    EXPECT_EQ(Selection(page, IDC_WIFI_SECURITY), 0);
+    Click(page, IDC_WIFI_APPLY);
+    EXPECT_EQ(f.boxes.Next().text, "Apply settings successfully.");
+    ASSERT_TRUE(Idle(page));
+    Click(page, IDC_REFRESH);
+    ASSERT_TRUE(Idle(page));
+    EXPECT_EQ(f.boxes.calls.size(), 1u) << f.boxes.calls.back().text;
+    EXPECT_EQ(ItemText(page, IDC_WIFI_SSID), "[Error] guest");
+}
+
 TEST(WirelessPage, ScansThatFindNothingFailOrFindMoreThanTheBarsHold)
 {
     Fixture f({});

@@ -412,6 +412,32 @@ TEST(SdCardPages, AFailedRowWithoutANameIsNamedByItsLink)
                                              "They are left selected: Download tries them again.");
 }
 
+// A listing is read by its length: a NUL between rows hides none after it,
+// and a NUL in a name shows escaped.
+TEST(SdCardPages, NulBytesInAListingHideNoRow)
+{
+    Boxes boxes;
+    Fixture f;
+    ASSERT_TRUE(f.cam.ok()) << f.cam.error();
+    const std::string today(COleDateTime::GetCurrentTime().Format("/sd/%Y%m%d/").view());
+    for (const char* name : {"before.avi", "after1.avi", "after2.avi", "odd.avi"})
+        ASSERT_EQ(f.cam.get("/camsim/sd?file=" + today + "x/" + name + "&size=100"), "ok\n");
+    const std::string nul(1, '\0');
+    std::string markup = TodayRow(today + "x/before.avi", "before.avi", "1K") + nul
+                         + TodayRow(today + "x/after1.avi", "after1.avi", "1K") + nul + nul
+                         + TodayRow(today + "x/after2.avi", "after2.avi", "1K")
+                         + TodayRow(today + "x/odd.avi", "o" + nul + "dd.avi", "1K");
+    char* esc = curl_easy_escape(nullptr, markup.data(), static_cast<int>(markup.size()));
+    ASSERT_FALSE(f.cam.get("/camsim/sd?page=" + today + "x/&markup=" + esc).empty());
+    curl_free(esc);
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Search());
+    std::vector<std::string> names = f.Names();
+    for (const char* name : {"before.avi", "after1.avi", "after2.avi", "o\\x00dd.avi"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_TRUE(boxes.calls.empty());
+}
+
 TEST(SdCardPages, TooDeepAFolderIsSkippedAloneAndAPageTooLargeIsNamed)
 {
     Boxes boxes;

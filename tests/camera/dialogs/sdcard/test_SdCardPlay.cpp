@@ -16,6 +16,7 @@
 #include "platform/ui/window/WindowRegistry_p.h"
 #include "utility/vx_log.h"
 
+#include "support/HostilePictures.h"
 #include "support/TempDir.h"
 
 extern "C" {
@@ -429,6 +430,7 @@ TEST(SdCardPlay, DoubleClickOnAPicturePreviewsItFromAFileOfItsOwn)
     vxw::test::SetModalDialogHook([&](CDialog& d) {
         if (auto* preview = dynamic_cast<CPreviewPic*>(&d)) {
             files.emplace_back(preview->Path().view());
+            EXPECT_TRUE(WaitFor([&] { return preview->Decoded(); }));
             picture = preview->HasPicture();
             fileThere = std::filesystem::exists(files.back());
             searchDisabled = !page->GetDlgItem(IDC_SD_SEARCH)->IsWindowEnabled();
@@ -474,6 +476,50 @@ TEST(SdCardPlay, DoubleClickOnAPicturePreviewsItFromAFileOfItsOwn)
     const auto folder = std::filesystem::path(files[0]).parent_path();
     for (const auto& e : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(e.path().filename().string().rfind("preview-", 0), std::string::npos) << e.path();
+}
+
+// A camera's picture is decoded beside the window: the preview shows at
+// once, before its picture, and a hostile file ends as no picture within a
+// second while its honest neighbour shows.
+TEST(SdCardPlay, APreviewDecodesTheCamerasPictureOffTheGuiThread)
+{
+    vxtest::TempDir dir("vx-preview");
+    ASSERT_TRUE(dir.ok());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool picture;
+    };
+    const Case cases[] = {
+        {"progressive JPEG whose last scan repeats 500 times", vxtest::ProgressiveJpeg(8192, 4096, 500), false},
+        {"64x64 PNG whose pixel data inflates 4 GB on", vxtest::Png64(4000), false},
+        {"an honest 64x64 PNG", vxtest::Png64(0), true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.file("picture");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        bool decodedAtOnce = true, decoded = false, picture = !c.picture;
+        Clock::duration took{};
+        vxw::test::SetModalDialogHook([&](CDialog& d) {
+            auto* preview = dynamic_cast<CPreviewPic*>(&d);
+            ASSERT_NE(preview, nullptr);
+            decodedAtOnce = preview->Decoded();
+            const auto t0 = Clock::now();
+            decoded = WaitFor([&] { return preview->Decoded(); }, 10000);
+            took = Clock::now() - t0;
+            picture = preview->HasPicture();
+            d.PostMessage(WM_CLOSE);
+        });
+        CPreviewPic preview(path.c_str(), "picture");
+        preview.DoModal();
+        vxw::test::SetModalDialogHook(nullptr);
+        EXPECT_FALSE(decodedAtOnce) << c.what;
+        EXPECT_TRUE(decoded) << c.what;
+        EXPECT_EQ(picture, c.picture) << c.what;
+        if (!c.picture) {
+            EXPECT_LT(took, std::chrono::seconds(1)) << c.what;
+        }
+    }
 }
 
 TEST(SdCardPlay, RecordingsWhoseNamesNeedCodingPlayFromTheBrowser)

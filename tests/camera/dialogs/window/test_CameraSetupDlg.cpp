@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace setup_harness;
@@ -157,6 +159,56 @@ TEST(SetupWindow, HvCameraOpensItsOwnPageAndCloses)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "http://127.0.0.1:" + std::to_string(cam.httpPort()) + "/");
     EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+}
+
+// With no browser installed the desktop's opener starts and fails by its
+// exit status (3: no program for web pages): a fake one first on PATH.
+TEST(SetupWindow, HvCameraWhosePageCannotOpenSaysSo)
+{
+    CamsimProcess cam({"--family", "HV", "--no-rtsp"});
+    ASSERT_TRUE(cam.ok()) << cam.error();
+    vxtest::TempDir dir{"vx-opener"};
+    const std::string bin = dir.file("bin");
+    ASSERT_EQ(mkdir(bin.c_str(), 0700), 0);
+    const std::string status = dir.file("status");
+    const std::string note = dir.file("opened");
+    {
+        std::ofstream script(bin + "/xdg-open");
+        script << "#!/bin/sh\necho \"$1\" >> '" << note << "'\nexit $(cat '" << status << "')\n";
+    }
+    chmod((bin + "/xdg-open").c_str(), 0700);
+    const std::string path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    vxw::test::SetShellOpenHook(nullptr);
+    const std::string page = "http://127.0.0.1:" + std::to_string(cam.httpPort()) + "/";
+    const struct {
+        const char* exit;
+        std::string box;  // empty: none
+    } cases[] = {
+        {"3", "The camera's web page " + page + " could not be opened.\n\nNo program to open web pages is installed."},
+        {"4", "The camera's web page " + page + " could not be opened.\n\nThe program that opens web pages failed."},
+        {"0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        std::ofstream(status) << c.exit;
+        Owner owner;
+        Boxes boxes;
+        STWatchCameraInfo info = CamsimRecord(cam, "admin", "admin");
+        CCameraSetupDlg* dlg = ShowSetupDlg(owner.GetSafeHwnd(), info);
+        ASSERT_NE(dlg, nullptr);
+        HWND h = dlg->GetSafeHwnd();
+        EXPECT_TRUE(WaitFor([&] { return !::IsWindow(h); }, 30000));
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.calls.empty()) << boxes.calls.front().text;
+        } else {
+            ASSERT_EQ(boxes.calls.size(), 1u);
+            EXPECT_EQ(boxes.calls[0].text, c.box);
+        }
+        EXPECT_TRUE(::IsWindowEnabled(owner.GetSafeHwnd()));
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(ReadFile(note), page + "\n" + page + "\n" + page + "\n");
 }
 
 // ---- What the pages must not do ----

@@ -53,14 +53,6 @@ void Type(HWND edit, bool multiLine)
     }
 }
 
-// Switches to a tab as the keyboard does: focus, then the change notice.
-void SwitchTab(CWnd* parent, CTabCtrl& tabs, int index)
-{
-    tabs.SetCurFocus(index);
-    NMHDR n{tabs.GetSafeHwnd(), static_cast<UINT_PTR>(tabs.GetDlgCtrlID()), TCN_SELCHANGE};
-    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(tabs.GetDlgCtrlID()), reinterpret_cast<LPARAM>(&n));
-}
-
 TEST(SetupWindowKeys, EveryPageTakesTypedBlanksAndKeysNeverCloseOrApplyIt)
 {
     Fixture f({"--vendor", "VX"});
