@@ -68,17 +68,19 @@ void AccessUnitJoiner::scanUnits(const uint8_t* data, int size)
     while (code > 0 && at + code < size) {
         const int unit = at + code;
         const int type = data[unit] & 0x1f;
+        if (type >= kSliceNonIdr && type <= kSliceIdr) {
+            m_hasSlice = true;
+            m_idr = m_idr || type == kSliceIdr;
+            // A slice that begins the piece runs to its end: its bytes,
+            // nearly all of a picture's, are not looked through.
+            if (at == 0)
+                return;
+        }
         int next = unit + 1;
         while (next < size && !startCodeAt(data, size, next))
             ++next;
         if (type == kSei && !m_recovery)
             m_recovery = seiHasRecoveryPoint(data + unit, next - unit);
-        if (type >= kSliceNonIdr && type <= kSliceIdr) {
-            m_hasSlice = true;
-            m_idr = m_idr || type == kSliceIdr;
-            if (at == 0)
-                return;
-        }
         at = next;
         code = startCodeAt(data, size, at);
     }

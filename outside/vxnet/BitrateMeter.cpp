@@ -1,6 +1,7 @@
 #include "outside/vxnet/BitrateMeter.h"
 
 #include <chrono>
+#include <ctime>
 
 namespace vxnet {
 
@@ -38,6 +39,14 @@ int64_t BitrateMeter::nowMs()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int64_t BitrateMeter::coarseNowMs()
+{
+    timespec ts{};
+    if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0)
+        return nowMs();
+    return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 }  // namespace vxnet

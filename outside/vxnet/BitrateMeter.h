@@ -16,6 +16,10 @@ public:
     void reset();
 
     static int64_t nowMs();  // monotonic clock
+    // The same clock as of the system's last tick (a few ms behind at most),
+    // for checks made at every socket read, where reading the clock itself
+    // would cost more than the check.
+    static int64_t coarseNowMs();
 
 private:
     static constexpr int kSlots = 10;

@@ -76,6 +76,8 @@ int errorFromHttpStatus(long status)
         return VXNET_ERR_AUTH;
     if (status == 0)
         return VXNET_ERR_PROTOCOL;
+    if (status == 404 || status == 410)
+        return VXNET_ERR_NOT_FOUND;
     return VXNET_ERR_HTTP;
 }
 
@@ -116,6 +118,8 @@ const char* errorText(int code)
         return "body shorter than bound";
     case VXNET_ERR_NO_ROOM:
         return "no room for the file";
+    case VXNET_ERR_NOT_FOUND:
+        return "no such file";
     default:
         return "unknown error";
     }

@@ -118,7 +118,8 @@ int StreamReader::onInterrupt(void* opaque)
         self->m_interrupted.store(true);
         return 1;
     }
-    if (BitrateMeter::nowMs() > self->m_deadline.load()) {
+    // FFmpeg asks before each of its socket reads, several for every packet.
+    if (BitrateMeter::coarseNowMs() > self->m_deadline.load()) {
         self->m_stalled.store(true);
         return 1;
     }
@@ -290,11 +291,12 @@ void StreamReader::run()
     while (code == VXNET_OK && !m_closing.load()) {
         const int64_t askedAt = BitrateMeter::nowMs();
         rc = av_read_frame(input.get(), pkt.get());
+        const int64_t now = BitrateMeter::nowMs();
         // A read that had to wait woke up for the first bytes of what the
         // camera sent: letting the rest arrive before reading on takes the
         // batch with one wake-up instead of one per network segment. The
         // camera's bytes wait in the socket meanwhile; nothing is dropped.
-        if (rc >= 0 && BitrateMeter::nowMs() - askedAt >= kWaitedMs && !m_closing.load())
+        if (rc >= 0 && now - askedAt >= kWaitedMs && !m_closing.load())
             std::this_thread::sleep_for(std::chrono::milliseconds(kBatchMs));
         if (rc < 0) {
             if (m_closing.load())
@@ -306,15 +308,13 @@ void StreamReader::run()
                    failText(rc).c_str());
             break;
         }
-        int64_t now = BitrateMeter::nowMs();
         m_deadline.store(now + kStallMs);
         unsigned si = static_cast<unsigned>(pkt->stream_index);
         if (si < index.size() && index[si] >= 0 && pkt->size > 0) {
             m_meter.add(static_cast<size_t>(pkt->size), now);
             if (si < joiners.size() && joiners[si]) {
-                joiners[si]->add(pkt->data, pkt->size, pkt->pts, [&](const AccessUnit& au) {
-                    deliver(si, au.data, au.size, au.pts, au.pts, au.key);
-                });
+                joiners[si]->add(pkt->data, pkt->size, pkt->pts,
+                                 [&](const AccessUnit& au) { deliver(si, au.data, au.size, au.pts, au.pts, au.key); });
             } else {
                 // Unparsed packets carry no filled-in decoding time: with
                 // no reordering known, it is the presentation time.
@@ -329,7 +329,8 @@ void StreamReader::run()
     if (!m_closing.load()) {
         for (unsigned si = 0; si < joiners.size(); ++si)
             if (joiners[si])
-                joiners[si]->flush([&](const AccessUnit& au) { deliver(si, au.data, au.size, au.pts, au.pts, au.key); });
+                joiners[si]->flush(
+                    [&](const AccessUnit& au) { deliver(si, au.data, au.size, au.pts, au.pts, au.key); });
     }
     m_meter.reset();
     if (code != VXNET_OK && !m_closing.load()) {

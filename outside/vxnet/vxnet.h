@@ -36,11 +36,12 @@ enum {
     VXNET_ERR_STREAM_END = -10,  // the camera ended the stream
     VXNET_ERR_BUSY = -11,        // stream already running; call from a callback
     VXNET_ERR_NO_MEMORY = -12,
-    VXNET_ERR_HTTP = -13,       // download answered with a non-2xx status
+    VXNET_ERR_HTTP = -13,       // download answered with another non-2xx status
     VXNET_ERR_PROTOCOL = -14,   // malformed reply
     VXNET_ERR_CANCELLED = -15,  // the caller's progress callback called the download off
     VXNET_ERR_SHORT = -16,      // download: the body ended below the size it was bound to have
     VXNET_ERR_NO_ROOM = -17,    // download: the file does not fit the room it was given, or the disk is full
+    VXNET_ERR_NOT_FOUND = -18,  // download: the camera has no such file (404 Not Found, 410 Gone)
 };
 
 // The largest CGI reply text handed back (status line, headers and body).

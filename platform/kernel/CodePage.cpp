@@ -2,6 +2,7 @@
 
 #include "platform/kernel/errors.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
@@ -293,6 +294,40 @@ void MarkStrayIso2022Controls(UINT cp, std::string_view in, std::wstring& out, b
     }
 }
 
+bool IsIso2022(UINT cp)
+{
+    return (cp >= 50220 && cp <= 50222) || cp == 50225 || cp == 50227;
+}
+
+// The ISO-2022 encoders carry a shift state from one character to the next,
+// and glibc's Chinese one loses it: after a single-shift character (SS2,
+// CNS 11643 plane 2) it takes the next GB 2312 character for shifted
+// already and leaves out its SO, so the text reads back as other
+// characters. Text that does not read back is encoded again one character
+// at a time, each from the initial state: longer, but read back as it was.
+bool EncodeIso2022(UINT cp, const std::u32string& in, std::string& out, std::string_view defaultChar, bool& lost)
+{
+    std::string whole;
+    if (!EncodeIconv(cp, in, whole, defaultChar, lost))
+        return false;
+    std::wstring back;
+    bool invalid = false;
+    if (lost
+        || (DecodeIconv(cp, whole, back, invalid) && !invalid && back.size() == in.size()
+            && std::equal(back.begin(), back.end(), in.begin(),
+                          [](wchar_t a, char32_t b) { return uint32_t(a) == uint32_t(b); }))) {
+        out += whole;
+        return true;
+    }
+    std::string single;
+    for (char32_t c : in) {
+        if (!EncodeIconv(cp, std::u32string(1, c), single, defaultChar, lost))
+            return false;
+    }
+    out += single;
+    return true;
+}
+
 }  // namespace
 
 const char* IconvNameForCodePage(UINT codePage)
@@ -351,7 +386,7 @@ bool EncodeCodePage(UINT codePage, std::wstring_view in, std::string& out, const
             fallback.clear();  // these hold every character; U+FFFD is already in place
         else
             fallback = (defaultChar && *defaultChar) ? defaultChar : "?";
-        if (!EncodeIconv(cp, scalars, result, fallback, bad))
+        if (!(IsIso2022(cp) ? EncodeIso2022 : EncodeIconv)(cp, scalars, result, fallback, bad))
             return false;
     }
     out = std::move(result);

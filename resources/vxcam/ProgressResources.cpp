@@ -13,6 +13,7 @@ void FillProgress(vxw::ResourceModule& m)
     const std::pair<UINT, const char*> strings[] = {
         {IDS_PROGRESS_UPGRADE, "IP Camera firmware is upgrading, please do not turn off power and wait ......"},
         {IDS_UPGRADE_DONE, "Firmware upgraded successfully."},
+        {IDS_PROGRESS_RESTART, "Sent. The camera writes it and restarts: %d s left"},
         {IDS_PROGRESS_EMAIL, "Testing email, please wait ......"},
         {IDS_PROGRESS_FTP, "Testing FTP, please wait ......"},
         {IDS_PROGRESS_UPNP, "Testing UPnP, please wait ......"},

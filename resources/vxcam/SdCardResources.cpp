@@ -59,7 +59,7 @@ void FillSdCard(vxw::ResourceModule& m)
         {IDS_SD_PAGE_TOO_LARGE, "The card's listing of %s is too large to read."},
         {IDS_SD_FAILED_LEFT_SELECTED, "They are left selected: Download tries them again."},
         {IDS_SD_FOLDERS_TOO_DEEP, "Folders nested too deeply were not read (%d), the first: %s"},
-        {IDS_SD_WHY_NO_ROOM, "not enough free space in %s"},
+        {IDS_SD_WHY_NO_ROOM, "not enough free space in %s (%s kept free there for recordings)"},
         {IDS_SD_WHY_NO_NAME, "the card gives it no usable name"},
         {IDS_SD_WHY_NO_FREE_NAME, "no free file name for it in %s"},
         {IDS_SD_WHY_LARGER, "larger than the card listed it"},
@@ -71,6 +71,9 @@ void FillSdCard(vxw::ResourceModule& m)
         {IDS_SD_WHY_LOGIN, "the camera refused the login"},
         {IDS_SD_WHY_NOT_WRITTEN, "it could not be written to %s"},
         {IDS_SD_WHY_FAILED, "the download failed"},
+        {IDS_SD_WHY_FOLDER_GONE, "the folder %s is gone"},
+        {IDS_SD_WHY_NOT_A_FOLDER, "%s is a file now, not a folder"},
+        {IDS_SD_WHY_NOT_ON_CARD, "it is no longer on the card"},
     };
     for (const auto& [id, text] : strings)
         m.AddString(id, text);

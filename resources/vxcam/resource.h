@@ -161,6 +161,7 @@
 #define IDC_PROGRESS_SHARE    25057
 #define IDS_PROGRESS_UPGRADE  20078
 #define IDS_UPGRADE_DONE      20079
+#define IDS_PROGRESS_RESTART  20416
 #define IDS_PROGRESS_EMAIL    20100
 #define IDS_PROGRESS_FTP      20101
 #define IDS_PROGRESS_UPNP     20102
@@ -293,6 +294,9 @@
 #define IDS_SD_WHY_LOGIN             20410
 #define IDS_SD_WHY_NOT_WRITTEN       20411
 #define IDS_SD_WHY_FAILED            20412
+#define IDS_SD_WHY_FOLDER_GONE       20413
+#define IDS_SD_WHY_NOT_A_FOLDER      20414
+#define IDS_SD_WHY_NOT_ON_CARD       20415
 // The memory-card record player and picture preview.
 #define IDD_SD_PLAY             25063
 #define IDC_PLAY_PLAY           21413

@@ -352,7 +352,10 @@ int runOnce(const Options& o)
                 floorRead, o.streams);
     std::printf("%-22s %12.3f %12s %16.3f\n", "ratio ours/anchor", cpuRatio, "", memRatio);
     std::printf("%-22s %12.3f\n", "ratio floor/anchor", ancCpu > 0 ? floorCpu / ancCpu : 0);
-    std::printf("goal: CPU ratio <= 0.333 %s, memory <= 8 MB per stream %s\n", cpuRatio <= 1.0 / 3 ? "met" : "MISSED",
+    const double floorRatio = floorCpu > 0 ? ourCpu / floorCpu : 0;
+    std::printf("%-22s %12.3f\n", "ratio ours/floor", floorRatio);
+    std::printf("goal: CPU ratio <= 0.333 %s, CPU within 1.3x of the floor %s, memory <= 8 MB per stream %s\n",
+                cpuRatio <= 1.0 / 3 ? "met" : "MISSED", floorRatio > 0 && floorRatio <= 1.3 ? "met" : "MISSED",
                 ourMem <= 8.0 ? "met" : "MISSED");
     std::printf("packets written equal packets received: %s (video %ld written, %ld received; %d stream%s differ)\n",
                 packetsEqual ? "yes" : "NO", t.written, t.received, t.streamsMismatched,

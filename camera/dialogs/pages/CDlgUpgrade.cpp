@@ -206,9 +206,11 @@ void CDlgUpgrade::Upload(const CString& strPath)
     // The window may have been closed meanwhile: then the page is gone.
     if (alive.expired())
         return;
-    // The upgrade is over either way: the link's state shows again, and the
-    // watchdog corrects it once it has tested the link.
-    m_pOwner->SetDlgItemText(IDC_SETUP_STATUS, status);
+    // The upgrade is over. A camera that took the package restarts: the
+    // window reconnects to it until the watchdog has found it again (or
+    // not), never "Connected" from before. A refused package leaves the
+    // link as it was.
+    m_pOwner->SetDlgItemText(IDC_SETUP_STATUS, ok ? VxcamString(IDS_VX_CONNECTING) : status);
     m_pOwner->StartWatchdog();
     if (ok)
         ShowInfo(IDS_UPGRADE_DONE);

@@ -35,8 +35,16 @@ void SetPicker(CWnd* page, int id, const COleDateTime& t, const char* format)
     }
 }
 
+// Whole megabytes, as the recorder's settings give the reserve.
+CString Megabytes(int64_t bytes)
+{
+    CString text;
+    text.Format("%lld MB", static_cast<long long>((bytes + (1 << 19)) >> 20));
+    return text;
+}
+
 // A failed file's reason as the failure box gives it.
-CString FailureText(SdCardWorker::Failure why, const CString& folder)
+CString FailureText(SdCardWorker::Failure why, const CString& folder, int64_t reserveBytes)
 {
     using F = SdCardWorker::Failure;
     UINT id = IDS_SD_WHY_FAILED;
@@ -49,6 +57,15 @@ CString FailureText(SdCardWorker::Failure why, const CString& folder)
         break;
     case F::NoFreeName:
         id = IDS_SD_WHY_NO_FREE_NAME;
+        break;
+    case F::FolderGone:
+        id = IDS_SD_WHY_FOLDER_GONE;
+        break;
+    case F::NotAFolder:
+        id = IDS_SD_WHY_NOT_A_FOLDER;
+        break;
+    case F::NotOnCard:
+        id = IDS_SD_WHY_NOT_ON_CARD;
         break;
     case F::Larger:
         id = IDS_SD_WHY_LARGER;
@@ -79,7 +96,10 @@ CString FailureText(SdCardWorker::Failure why, const CString& folder)
     }
     CString text;
     // The texts that name a place name the folder; the others take none.
-    text.Format(VxcamString(id), static_cast<const char*>(CSearchSDCard::ShownText(folder)));
+    // The room names the reserve too: a small file may fail on a disk with
+    // space to spare.
+    text.Format(VxcamString(id), static_cast<const char*>(CSearchSDCard::ShownText(folder)),
+                static_cast<const char*>(Megabytes(reserveBytes)));
     return text;
 }
 
@@ -518,7 +538,7 @@ LRESULT CDlgServerFiles::OnWorkerDone(WPARAM, LPARAM)
     CString extra = "\n" + failed;
     for (size_t i = 0; i < r.failedNames.size() && i < kNamesShown; ++i) {
         SdCardWorker::Failure why = i < r.failedWhy.size() ? r.failedWhy[i] : SdCardWorker::Failure::Other;
-        extra += "\n" + r.failedNames[i] + " - " + FailureText(why, m_strFolder);
+        extra += "\n" + r.failedNames[i] + " - " + FailureText(why, m_strFolder, r.reserveBytes);
     }
     if (r.failedNames.size() > kNamesShown)
         extra += "\n...";

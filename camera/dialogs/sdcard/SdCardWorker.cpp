@@ -71,6 +71,21 @@ struct FileProgress {
     int64_t shown = -1;
 };
 
+// Why a file found no place in the folder: the folder's state, or else
+// every free name taken.
+SdCardWorker::Failure NoPlaceFailure(const CString& folder)
+{
+    switch (sdcard::PrepareFolder(folder, false)) {
+    case sdcard::FolderState::Gone:
+        return SdCardWorker::Failure::FolderGone;
+    case sdcard::FolderState::NotAFolder:
+        return SdCardWorker::Failure::NotAFolder;
+    case sdcard::FolderState::Ready:
+        break;
+    }
+    return SdCardWorker::Failure::NoFreeName;
+}
+
 }  // namespace
 
 SdCardWorker::Failure SdCardWorker::FailureOf(int vxnetCode)
@@ -82,6 +97,8 @@ SdCardWorker::Failure SdCardWorker::FailureOf(int vxnetCode)
         return Failure::Larger;
     case VXNET_ERR_SHORT:
         return Failure::Smaller;
+    case VXNET_ERR_NOT_FOUND:
+        return Failure::NotOnCard;
     case VXNET_ERR_HTTP:
         return Failure::Refused;
     case VXNET_ERR_PROTOCOL:
@@ -253,6 +270,9 @@ void SdCardWorker::RunSearch(COleDateTime start, COleDateTime end, int bRecord)
 void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeoutMs, CString statusFormat)
 {
     Result r;
+    r.reserveBytes = m_nReserveBytes;
+    // A folder cleaned away since the page showed is made again.
+    sdcard::PrepareFolder(folder, true);
     r.connected = ConnectCamera();
     const int count = static_cast<int>(rows.size());
     for (int i = 0; r.connected && i < count; ++i) {
@@ -274,7 +294,7 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
         Failure why = Failure::Other;
         if (local.IsEmpty()) {
             vx_log(VX_LOG_TRACE, "get file error");
-            why = name.IsEmpty() || row.strLink.IsEmpty() ? Failure::NoName : Failure::NoFreeName;
+            why = name.IsEmpty() || row.strLink.IsEmpty() ? Failure::NoName : NoPlaceFailure(folder);
         } else {
             FileProgress progress{this, status};
             sdcard::SizeBounds bounds = sdcard::DownloadBounds(row.strSize, sdcard::FreeBytes(folder), m_nReserveBytes);
@@ -282,6 +302,10 @@ void SdCardWorker::RunDownload(std::vector<Row> rows, CString folder, int nTimeo
                                                &SdCardWorker::OnFileProgress, &progress);
             ok = rc == 0;
             why = FailureOf(rc);
+            // The folder may have gone while the file came: say that, not
+            // that the file could not be written.
+            if (why == Failure::NotWritten && NoPlaceFailure(folder) != Failure::NoFreeName)
+                why = NoPlaceFailure(folder);
         }
         vx_log(VX_LOG_TRACE, ok ? "download ok %s" : "download error %s", static_cast<const char*>(shown));
         if (ok) {

@@ -34,20 +34,23 @@ class SdCardCamera;
 class SdCardWorker {
 public:
     struct Row {
-        CString strLink;  // the request path
-        CString strName;  // as the card gives it (not the shown text)
-        CString strSize;  // the listing's size text: the bound when the camera states no length
+        CString strLink;    // the request path
+        CString strName;    // as the card gives it (not the shown text)
+        CString strSize;    // the listing's size text: the bound when the camera states no length
         int nListRow = -1;  // where the page shows it
     };
     // Why a file did not arrive; the page says it in its own words.
     enum class Failure {
         Other,
         NoName,      // neither the name nor the link gives a file name
-        NoFreeName,  // every numbered name is taken, or the folder is gone
+        NoFreeName,  // every numbered name is taken
+        FolderGone,  // the download folder is gone and could not be made again
+        NotAFolder,  // a plain file stands where the download folder was
         NoRoom,      // the file does not fit the free space less the reserve
         Larger,      // no length from the camera, and more than listed
         Smaller,     // no length from the camera, and less than listed
-        Refused,     // an HTTP error status
+        NotOnCard,   // the camera has no such file (any more): 404 or 410
+        Refused,     // another HTTP error status
         BrokeOff,    // the reply ended before its length, or was malformed
         Silent,      // the camera stopped sending
         Unreachable,
@@ -68,6 +71,7 @@ public:
         std::vector<CString> failedNames;  // as the list shows them, never empty
         std::vector<Failure> failedWhy;    // one for each name
         std::vector<int> failedRows;       // their rows' nListRow
+        int64_t reserveBytes = 0;          // kept free on the folder's disk
         bool fetch = false;                // a picture for the preview
         bool fetched = false;              // ... arrived whole in its file
     };

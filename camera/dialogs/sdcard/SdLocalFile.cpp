@@ -102,6 +102,28 @@ CString FreeLocalPath(const CString& strFolder, const CString& strName)
     return CString();
 }
 
+FolderState PrepareFolder(const CString& strFolder, bool bRemake)
+{
+    std::string folder(strFolder.view());
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty())
+        return FolderState::Gone;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? FolderState::Ready : FolderState::NotAFolder;
+    if (errno != ENOENT || !bRemake)
+        return FolderState::Gone;
+    const size_t cut = folder.rfind('/');
+    const std::string parent = cut == std::string::npos ? "." : cut == 0 ? "/" : folder.substr(0, cut);
+    struct stat up {};
+    if (::stat(parent.c_str(), &up) != 0 || !S_ISDIR(up.st_mode))
+        return FolderState::Gone;
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        return FolderState::Gone;
+    return PrepareFolder(strFolder, false);
+}
+
 bool ListedBytes(const CString& strSize, int64_t& bytes, int64_t& unit)
 {
     std::string_view text = strSize.view();

@@ -25,6 +25,13 @@ CString LocalName(const CString& strName, const CString& strLink);
 // to replace one that appeared meanwhile.
 CString FreeLocalPath(const CString& strFolder, const CString& strName);
 
+// Whether the download folder can take files. A folder that is gone (a
+// stick pulled, a folder cleaned away) is made again when bRemake is set
+// and its parent is there; its parent is never made, so a folder on a
+// missing disk stays gone rather than appearing on another.
+enum class FolderState { Ready, Gone, NotAFolder };
+FolderState PrepareFolder(const CString& strFolder, bool bRemake);
+
 // The bytes a listing's size text stands for ("1000K", "1.5M", "512"; K, M
 // and G count 1024) and the unit of its last digit; false when it is no
 // size.

@@ -69,6 +69,7 @@ BOOL CProgressDlg::OnInitDialog()
     SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_SETSTEP, 1);
 
     m_bStop = false;
+    m_bSent = false;
     if (m_bUpgrade) {
         // The transfer first: the bar counts the share taken, in percent.
         SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, 100);
@@ -146,8 +147,11 @@ LRESULT CProgressDlg::OnDone(WPARAM wParam, LPARAM)
         SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, m_nDuration);
         SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_SETPOS, 0);
         if (wParam) {
-            SetDlgItemText(IDC_PROGRESS_SHARE, "100%");
+            // From here the bar counts the camera's restart, and the text
+            // says so with the seconds left.
+            m_bSent = true;
             SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_STEPIT);
+            ShowRestartLeft();
         } else {
             m_strResult = "Error";
             SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(m_nDuration));
@@ -169,9 +173,19 @@ void CProgressDlg::OnTimer(UINT_PTR nIDEvent)
     int pos = static_cast<int>(SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS));
     if (pos < m_nDuration) {
         SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_STEPIT);
+        if (m_bSent)
+            ShowRestartLeft();
         return;
     }
     End(IDOK);
+}
+
+void CProgressDlg::ShowRestartLeft()
+{
+    int pos = static_cast<int>(SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS));
+    CString text;
+    text.Format(VxcamString(IDS_PROGRESS_RESTART), std::max(0, m_nDuration - pos));
+    SetDlgItemText(IDC_PROGRESS_SHARE, text);
 }
 
 LRESULT CProgressDlg::OnEndOk(WPARAM, LPARAM)

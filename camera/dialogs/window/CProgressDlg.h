@@ -7,7 +7,8 @@
 // request at all. In upload mode the worker sends a firmware package and the
 // countdown starts once the transfer is over (the camera then writes its
 // firmware and restarts). While the package goes out, the bar shows the
-// share the camera took; it reaches its end only once the camera answered.
+// share the camera took; once the camera answered, bar and text count down
+// the seconds of its restart.
 //
 //   CProgressDlg dlg(this);            // owned by the page's top-level window
 //   dlg.SetTextId(IDS_PROGRESS_WIRELESS);
@@ -95,6 +96,9 @@ private:
     void RunCgi(HWND notify);
     void RunUpload(HWND notify);
     LRESULT OnSent(WPARAM wParam, LPARAM lParam);
+    // Upload mode, once the camera took the package: the seconds the
+    // countdown has left, beside the bar that counts them.
+    void ShowRestartLeft();
     // Asks the worker to stop and waits for it.
     void StopWorker();
     void End(int nResult);
@@ -102,4 +106,5 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_bStop{false};
     bool m_bTimerSet = false;
+    bool m_bSent = false;  // upload mode: the camera took the whole package
 };

@@ -5,6 +5,7 @@
 
 #include "platform/ui/native/NativeControl_p.h"
 #include "platform/ui/window/GuiThread_p.h"
+#include "platform/ui/window/WindowCall_p.h"
 #include "platform/ui/window/WindowRegistry_p.h"
 
 #include <QGuiApplication>
@@ -383,12 +384,17 @@ BOOL CWnd::ModifyStyle(HWND hWnd, DWORD dwRemove, DWORD dwAdd, UINT nFlags)
         return FALSE;
     ::SetWindowLong(hWnd, GWL_STYLE, static_cast<LONG>(next));
     if (vxw::WindowRecord* r = vxw::Rec(hWnd)) {
-        // A top-level window's caption comes and goes with WS_CAPTION.
-        if (!r->parent && r->widget && ((style ^ next) & WS_CAPTION)) {
-            bool visible = r->widget->isVisible();
-            r->widget->setWindowFlag(Qt::FramelessWindowHint, (next & WS_CAPTION) != WS_CAPTION);
-            if (visible)
-                r->widget->show();
+        // A top-level window's caption comes and goes with WS_CAPTION, its
+        // frame's maximise with WS_MAXIMIZEBOX.
+        if (!r->parent && r->widget && ((style ^ next) & (WS_CAPTION | WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) {
+            const Qt::WindowFlags kept = r->widget->windowFlags() & (Qt::WindowStaysOnTopHint | Qt::Tool);
+            const Qt::WindowFlags f = vxw::TopLevelWindowFlags(next, 0, r->owner != nullptr) | kept;
+            if (f != r->widget->windowFlags()) {
+                bool visible = r->widget->isVisible();
+                r->widget->setWindowFlags(f);
+                if (visible)
+                    r->widget->show();
+            }
         }
     }
     if (nFlags)

@@ -127,10 +127,11 @@ protected:
     {
         // Home and End take the highlight to the first and last item a
         // person can choose, as on the desktop, in a long (scrolled) menu
-        // too; Enter then chooses it.
+        // too; Enter then chooses it. They only move the highlight: on a
+        // sub-menu's entry, Right or Enter opens it.
         if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && !(e->modifiers() & ~Qt::KeypadModifier)) {
             if (QAction* a = EndItem(e->key() == Qt::Key_End))
-                setActiveAction(a);
+                HighlightByKeys(a);
             e->accept();
             return;
         }
@@ -151,6 +152,24 @@ protected:
     }
 
 private:
+    // QMenu::setActiveAction opens the sub-menu of the item it highlights;
+    // the arrow keys do not. So the highlight walks there by arrow keys,
+    // which also scroll a long menu to it.
+    void HighlightByKeys(QAction* target)
+    {
+        const QList<QAction*> all = actions();
+        const int to = all.indexOf(target);
+        if (to < 0)
+            return;
+        for (int step = 0; step <= all.size() && activeAction() != target; ++step) {
+            const int at = activeAction() ? all.indexOf(activeAction()) : -1;
+            // Without a highlight, Down takes the first item and Up the last.
+            const bool down = at < 0 ? to < all.size() / 2 : to > at;
+            QKeyEvent arrow(QEvent::KeyPress, down ? Qt::Key_Down : Qt::Key_Up, Qt::NoModifier);
+            QMenu::keyPressEvent(&arrow);
+        }
+    }
+
     QAction* EndItem(bool last) const
     {
         const QList<QAction*> all = actions();

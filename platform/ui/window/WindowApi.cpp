@@ -357,10 +357,21 @@ void FollowWindowState(HWND hwnd)
     const bool zoomed = !iconic && (s & Qt::WindowMaximized) != 0;
     if (iconic == r->iconic && zoomed == r->zoomed)
         return;
+    // The program's own SW_MAXIMIZE is zoomed before Qt hears of it; this is
+    // the window manager's (its maximise key or a double click on a frame).
+    // A window without a maximise box keeps its size, as on the desktop:
+    // a skinned window would show a grey field past its skin.
+    if (zoomed && !r->zoomed && !(r->style & WS_MAXIMIZEBOX)) {
+        r->widget->setWindowState(s & ~Qt::WindowMaximized);
+        return;
+    }
     SetSizeState(*r, iconic, zoomed);
     MirrorWidgetState(hwnd);
     const QSize size = r->widget->size();
-    CallWindow(hwnd, WM_SIZE, iconic ? SIZE_MINIMIZED : zoomed ? SIZE_MAXIMIZED : SIZE_RESTORED,
+    CallWindow(hwnd, WM_SIZE,
+               iconic   ? SIZE_MINIMIZED
+               : zoomed ? SIZE_MAXIMIZED
+                        : SIZE_RESTORED,
                MAKELPARAM(size.width(), size.height()));
     // What was painted as an icon is painted again as the window.
     if (WindowRecord* after = Rec(hwnd); after && after->widget && !iconic)

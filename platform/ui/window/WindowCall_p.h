@@ -4,6 +4,7 @@
 #include "platform/ui/api/winuser.h"
 
 #include <QPoint>
+#include <Qt>
 
 #include <string>
 
@@ -24,6 +25,9 @@ void InstallStringTableHook();
 
 // The Qt side of a plain window or dialog.
 QWidget* CreateWindowWidget(WindowRecord& rec, QWidget* parent);
+// The Qt flags of a top-level window of these styles: its kind (an owned
+// window is a dialog window), its frame and the buttons the frame offers.
+Qt::WindowFlags TopLevelWindowFlags(DWORD style, DWORD exStyle, bool owned);
 // Connects a window's widget (and its input widgets) to the event bridge.
 void AttachWidget(WindowRecord& rec);
 void DetachWidget(WindowRecord& rec);

@@ -180,8 +180,16 @@ bool EventBridge::eventFilter(QObject* o, QEvent* e)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
+        // A disabled window, or one inside a disabled parent, takes no
+        // input: Qt refuses the event and hands the mouse on to the enabled
+        // window beneath, as the desktop gives a disabled child's click to
+        // its parent.
+        if (!qw->isEnabled())
+            return false;
         return mouse(h, r, qw, static_cast<QMouseEvent*>(e));
     case QEvent::Wheel: {
+        if (!qw->isEnabled())
+            return false;
         auto* we = static_cast<QWheelEvent*>(e);
         EventSignature sig = Sign(e);
         if (sig == m_last)
@@ -196,6 +204,12 @@ bool EventBridge::eventFilter(QObject* o, QEvent* e)
     }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        if (!qw->isEnabled()) {
+            // A disabled window never has the focus; a key that reaches one
+            // anyway goes nowhere.
+            e->accept();
+            return true;
+        }
         return key(h, o, static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
         if (o == r->widget.data()) {
@@ -468,21 +482,33 @@ void RunNativeDefault(NativeDefault& nd)
     t_passThrough = prev;
 }
 
+Qt::WindowFlags TopLevelWindowFlags(DWORD style, DWORD exStyle, bool owned)
+{
+    // An owned window stays above its owner and has no task-bar entry of
+    // its own, as on the system we mirror: a dialog window, which desktops
+    // keep with the window it is transient for.
+    Qt::WindowFlags f = owned ? Qt::Dialog : Qt::Window;
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        f |= Qt::FramelessWindowHint;
+    } else if (!owned && !(style & WS_MAXIMIZEBOX)) {
+        // The frame offers no maximise where the window has no box for it
+        // (an owned window's frame never does).
+        f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style & WS_MINIMIZEBOX)
+            f |= Qt::WindowMinimizeButtonHint;
+    }
+    if (exStyle & WS_EX_TOPMOST)
+        f |= Qt::WindowStaysOnTopHint;
+    if (exStyle & WS_EX_TOOLWINDOW)
+        f |= Qt::Tool;
+    return f;
+}
+
 QWidget* CreateWindowWidget(WindowRecord& r, QWidget* parent)
 {
     Qt::WindowFlags f;
-    if (!r.parent) {
-        // An owned window stays above its owner and has no task-bar entry
-        // of its own, as on the system we mirror: a dialog window, which
-        // desktops keep with the window it is transient for.
-        f = r.owner ? Qt::Dialog : Qt::Window;
-        if ((r.style & WS_CAPTION) != WS_CAPTION)
-            f |= Qt::FramelessWindowHint;
-        if (r.exStyle & WS_EX_TOPMOST)
-            f |= Qt::WindowStaysOnTopHint;
-        if (r.exStyle & WS_EX_TOOLWINDOW)
-            f |= Qt::Tool;
-    }
+    if (!r.parent)
+        f = TopLevelWindowFlags(r.style, r.exStyle, r.owner != nullptr);
     auto* w = new VxWindowWidget(parent, f);
     w->setAutoFillBackground(true);
     w->setFocusPolicy(r.parent ? Qt::ClickFocus : Qt::NoFocus);

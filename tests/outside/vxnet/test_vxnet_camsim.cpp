@@ -246,7 +246,11 @@ TEST_F(VxnetCamsim, DownloadCutOffMidwayLeavesNoFile)
         EXPECT_NE(vxnet_download_file(m_handle, "/web.ini", cut.c_str(), 3000), 0) << fault;
         EXPECT_FALSE(fs::exists(cut)) << fault;
     }
+    // A file the camera does not have, and one it will not send.
     ASSERT_FALSE(cam.fault("clear=1&error=404").empty());
+    EXPECT_EQ(vxnet_download_file(m_handle, "/web.ini", cut.c_str(), 3000), VXNET_ERR_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(cut));
+    ASSERT_FALSE(cam.fault("clear=1&error=500").empty());
     EXPECT_EQ(vxnet_download_file(m_handle, "/web.ini", cut.c_str(), 3000), VXNET_ERR_HTTP);
     EXPECT_FALSE(fs::exists(cut));
     // Only the complete download is in the folder: no temporary file stays.

@@ -331,7 +331,7 @@ TEST_F(VxnetHttp, DownloadWritesTheWholeFileOrNothing)
         int expected;
     };
     for (Case c : {Case{"/sd/cut.mp4", VXNET_ERR_PROTOCOL}, Case{"/sd/cutchunk.mp4", VXNET_ERR_PROTOCOL},
-                   Case{"/sd/missing.mp4", VXNET_ERR_HTTP}}) {
+                   Case{"/sd/missing.mp4", VXNET_ERR_NOT_FOUND}}) {
         fs::path target = dir() / "failed.mp4";
         EXPECT_EQ(vxnet_download_file(m_handle, c.remote, target.c_str(), 3000), c.expected) << c.remote;
         EXPECT_FALSE(fs::exists(target)) << c.remote;

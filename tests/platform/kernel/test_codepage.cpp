@@ -181,9 +181,22 @@ TEST(CodePage, StrayShiftsOfIso2022AreInvalid)
     };
     const Case cases[] = {
         {50227, "\x1b\x0e", L"\xFFFD", true},
-        {50227, "a\x1b" "A", L"a\xFFFD" L"A", true},
-        {50227, "a\x0e\x0f" "b", L"ab", true},  // SO before any SO designation
-        {50227, "\x1b$)A\x0e\x30\x21\x0f" "a", L"\x554A" L"a", false},
+        {50227,
+         "a\x1b"
+         "A",
+         L"a\xFFFD"
+         L"A",
+         true},
+        {50227,
+         "a\x0e\x0f"
+         "b",
+         L"ab", true},  // SO before any SO designation
+        {50227,
+         "\x1b$)A\x0e\x30\x21\x0f"
+         "a",
+         L"\x554A"
+         L"a",
+         false},
         {50225, "\x1b$)C\x0e\x30\x21\x0f", L"\xAC00", false},
     };
     for (const Case& c : cases) {
@@ -207,7 +220,10 @@ TEST(CodePage, Utf7LoneSurrogatesAreInvalid)
     };
     const Case cases[] = {
         {"+2AA-", L"\xFFFD", true},
-        {"a+3AA-b", L"a\xFFFD" L"b", true},
+        {"a+3AA-b",
+         L"a\xFFFD"
+         L"b",
+         true},
         {"+AGE-", L"a", false},
         {"+2D3fAA-", L"\x1F700", false},
     };
@@ -218,6 +234,43 @@ TEST(CodePage, Utf7LoneSurrogatesAreInvalid)
         ASSERT_TRUE(vxk::DecodeCodePage(65000, c.bytes, wide, &invalid));
         EXPECT_EQ(c.wide, wide);
         EXPECT_EQ(c.invalid, invalid);
+    }
+}
+
+// Chinese ISO-2022 text that mixes the single-shift plane (SS2) with the
+// shifted GB 2312 set, and the other ISO-2022 forms beside it: what decodes
+// without loss encodes back to text that decodes the same.
+TEST(CodePage, Iso2022TextEncodesBackToTheSameCharacters)
+{
+    struct Case {
+        UINT cp;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {50227, "\x1bNBC\x1bNBj"},                          // two SS2 characters, the second also in GB 2312
+        {50227, "\x1b$*H\x1bNBCa\x1b$)A\x0e\x30\x21\x0f"},  // SS2, ASCII, then shifted GB 2312
+        {50227, "\x1b$)A\x0e\x30\x21\x0f"
+                "a"},
+        {50225, "\x1b$)C\x0e\x30\x21\x0f"
+                "a"},
+        {50220, "\x1b$B\x30\x21\x1b(B"
+                "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cp);
+        std::wstring wide;
+        bool invalid = true;
+        ASSERT_TRUE(vxk::DecodeCodePage(c.cp, c.bytes, wide, &invalid));
+        ASSERT_FALSE(invalid);
+        ASSERT_GE(wide.size(), 2u);
+        std::string again;
+        bool lost = true;
+        ASSERT_TRUE(vxk::EncodeCodePage(c.cp, wide, again, nullptr, &lost));
+        EXPECT_FALSE(lost);
+        std::wstring back;
+        ASSERT_TRUE(vxk::DecodeCodePage(c.cp, again, back, &invalid));
+        EXPECT_FALSE(invalid);
+        EXPECT_EQ(back, wide);
     }
 }
 

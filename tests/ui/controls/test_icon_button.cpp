@@ -1,6 +1,7 @@
 // The icon button: result codes, check-box mode by type, what it draws in
 // each state, its drop-down menu, links and transparent face.
 #include "controls_test_util.h"
+#include "platform/ui/popup_input.h"
 #include "platform/ui/shell/ShellTestHooks.h"
 #include "ui/controls/CIconButton.h"
 
@@ -335,6 +336,47 @@ TEST(CIconButton, ADropDownCommandReachesTheMenuTarget)
               MAKELRESULT(1, MNC_EXECUTE));
     EXPECT_EQ(button.SetMenu(0, nullptr), 0u);
     EXPECT_EQ(button.m_hMenuTarget, nullptr);
+}
+
+// The drop-down as a person works it: a click opens it, and the keys move
+// as on a desktop menu. Its last entry opens a sub-menu ("More"): End only
+// highlights it, Home goes back to the first item, Enter chooses that;
+// Enter on "More" opens it.
+TEST(CIconButton, EndHomeAndEnterOnTheDropDownChooseItsFirstItem)
+{
+    ControlResources();
+    Target parent;
+    Target target;
+    CIconButton button;
+    ASSERT_TRUE(button.Create("Menu", WS_CHILD | WS_VISIBLE, CRect(10, 10, 80, 30), &parent, 43));
+    ASSERT_EQ(button.SetMenu(IDM_DROP, target.GetSafeHwnd(), TRUE, IDT_TOOLBAR), 0u);
+    struct Case {
+        std::vector<Qt::Key> keys;
+        UINT command;
+    };
+    const Case cases[] = {
+        {{Qt::Key_End, Qt::Key_Home, Qt::Key_Return}, ID_RECORD},
+        {{Qt::Key_End, Qt::Key_Return, Qt::Key_Return}, ID_SNAPSHOT},  // Enter opens "More" on its first item
+    };
+    for (const Case& c : cases) {
+        target.commands.clear();
+        bool failed = false;
+        PopupStep keys{[&c](QMenu*) {
+            for (Qt::Key k : c.keys)
+                QTest::keyClick(QApplication::activePopupWidget(), k);
+        }};
+        DrivePopups(
+            {keys},
+            [&] {
+                QWidget* w = vxw::WidgetOf(button.GetSafeHwnd());
+                QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+                return 0;
+            },
+            &failed);
+        PumpFor(50);
+        EXPECT_FALSE(failed);
+        EXPECT_EQ(target.commands, std::vector<UINT>{c.command});
+    }
 }
 
 TEST(CIconButton, OnlyWebAndMailLinksReachTheShell)

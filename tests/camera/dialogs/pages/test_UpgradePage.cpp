@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -43,7 +44,7 @@ size_t Count(const std::string& text, const std::string& what)
 // A connected window on a camera that restarts in two seconds, with its
 // upgrade page loaded.
 struct UpgradeSession : Fixture {
-    UpgradeSession() : Fixture({"--reboot-seconds", "2"}) {}
+    explicit UpgradeSession(int rebootSeconds = 2) : Fixture({"--reboot-seconds", std::to_string(rebootSeconds)}) {}
     CDlgUpgrade* Page()
     {
         if (!cam.ok() || !connected)
@@ -90,10 +91,10 @@ struct ProgressWatch {
             text = ItemText(p, IDC_PROGRESS_TEXT);
             duration = p->m_nDuration;
             auto pos = [p] { return static_cast<int>(p->SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS)); };
-            // The transfer's end: "100%" only once the camera took the
-            // package, a full bar once it refused it. A share on the way
-            // (a loaded machine shows some) is no end.
-            auto taken = [p] { return ItemText(p, IDC_PROGRESS_SHARE) == "100%"; };
+            // The transfer's end: the restart's countdown only once the
+            // camera took the package, a full bar once it refused it. A
+            // share on the way (a loaded machine shows some) is no end.
+            auto taken = [p] { return ItemText(p, IDC_PROGRESS_SHARE).rfind("Sent.", 0) == 0; };
             WaitFor([&] { return taken() || pos() >= p->m_nDuration; }, 60000);
             if (taken() && pos() < p->m_nDuration)
                 p->SendMessage(UM_PROGRESS_END_OK);
@@ -341,8 +342,8 @@ TEST(UpgradePage, AnUpgradeRestartsTheCameraAndRefreshShowsTheNewVersion)
     done = s.boxes.Next();
     EXPECT_EQ(done.caption, "Firmware Upgrade");
     EXPECT_EQ(done.text, "Firmware upgraded successfully.");
-    // The upgrade is over: the status shows the link again, not the upgrade.
-    EXPECT_EQ(ItemText(s.dlg, IDC_SETUP_STATUS), "Connected");
+    // The upgrade is over: the window reconnects to the restarting camera.
+    EXPECT_EQ(ItemText(s.dlg, IDC_SETUP_STATUS), "Connecting to camera ...");
 
     // The camera restarts with the package's version; the window's link
     // check finds it again.
@@ -357,6 +358,37 @@ TEST(UpgradePage, AnUpgradeRestartsTheCameraAndRefreshShowsTheNewVersion)
         return false;
     }));
     EXPECT_EQ(Count(s.Log(), "upgrade.cgi"), 1u);
+}
+
+// A camera that took the package but never comes back: after the success
+// box the window says it reconnects, then that it failed, and never shows
+// the "Connected" of before the upgrade.
+TEST(UpgradePage, ACameraThatNeverComesBackIsNeverShownConnectedAfterTheUpgrade)
+{
+    vxtest::TempDir dir("vx-upgrade-page");
+    std::string package = MakePackage(dir, "CAMX-F19.2.0.1.bin", "CAMXA1-N", "V19.2.0.1");
+    ASSERT_FALSE(package.empty());
+    UpgradeSession s(3600);
+    CDlgUpgrade* page = s.Page();
+    ASSERT_NE(page, nullptr);
+    ProgressWatch watch(s.dlg);
+    page->SetDlgItemText(IDC_UPGRADE_FILE, package.c_str());
+    s.boxes.answer = IDYES;
+    Click(page, IDC_UPGRADE_START);
+    ASSERT_EQ(watch.runs, 1);
+    s.boxes.Next();
+    EXPECT_EQ(s.boxes.Next().text, "Firmware upgraded successfully.");
+    std::set<std::string> shown;
+    const bool failed = WaitFor(
+        [&] {
+            std::string now = ItemText(s.dlg, IDC_SETUP_STATUS);
+            shown.insert(now);
+            return now.rfind("Fail to connect to camera", 0) == 0;
+        },
+        30000);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(shown.count("Connected"), 0u);
+    EXPECT_EQ(shown.count("Connecting to camera ..."), 1u);
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST(SdCardPages, FailedDownloadsAreCountedNamedAndLeaveNoFile)
     };
     const Case cases[] = {
         {"cut.avi", "size=400000&cut=2000", "the camera's reply broke off"},
-        {"gone.avi", "size=4000&status=404", "the camera refused to send it"},
+        {"gone.avi", "size=4000&status=404", "it is no longer on the card"},
         {"moved.avi", "size=4000&status=302", "the camera refused to send it"},
         // Without a length of the camera's own the listing bounds the file:
         // a body that never ends is cut at the listed size's bound, and one
@@ -330,16 +330,18 @@ TEST(SdCardPages, FailedDownloadsAreCountedNamedAndLeaveNoFile)
         EXPECT_EQ(ReadFile(fs::path(f.downloads.path()) / name), Fetch(f.cam, today + name)) << name;
 
     // A disk without the room for a file's length: that file fails for it,
-    // before a byte is written.
-    f.files->SetDownloadReserve(sdcard::FreeBytes(f.downloads.path().c_str()) + (int64_t(100) << 20));
+    // before a byte is written, and the box names the room kept free.
+    const int64_t reserve = sdcard::FreeBytes(f.downloads.path().c_str()) + (int64_t(100) << 20);
+    f.files->SetDownloadReserve(reserve);
     f.Select({f.RowOf("fine.avi")});
     f.Click(IDC_SD_DOWNLOAD);
     ASSERT_TRUE(f.Idle());
     ASSERT_TRUE(WaitFor([&] { return boxes.calls.size() == 2; }));
     EXPECT_EQ(boxes.calls.back().text, "Download the selected files finished.\n1 of 1 files could not be downloaded:\n"
                                        "fine.avi - not enough free space in "
-                                           + f.downloads.path()
-                                           + "\nThey are left selected: Download tries them again.");
+                                           + f.downloads.path() + " (" + std::to_string((reserve + (1 << 19)) >> 20)
+                                           + " MB kept free there for recordings)"
+                                             "\nThey are left selected: Download tries them again.");
     EXPECT_EQ(FilesIn(f.downloads.path()), arrived);
 }
 
@@ -408,8 +410,49 @@ TEST(SdCardPages, AFailedRowWithoutANameIsNamedByItsLink)
     ASSERT_TRUE(WaitFor([&] { return !boxes.calls.empty(); }));
     EXPECT_EQ(boxes.calls.back().text, "Download the selected files finished.\n1 of 2 files could not be downloaded:\n"
                                            + today
-                                           + "x/gone.avi - the camera refused to send it\n"
+                                           + "x/gone.avi - it is no longer on the card\n"
                                              "They are left selected: Download tries them again.");
+}
+
+// The download folder cleaned away since the page showed is made again on
+// Download; one whose parent is gone too, or that is a plain file now, is
+// named as such, not as a folder without free names.
+TEST(SdCardPages, AFolderThatIsGoneIsMadeAgainOrNamedAsGone)
+{
+    Boxes boxes;
+    Fixture f;
+    ASSERT_TRUE(f.cam.ok()) << f.cam.error();
+    ASSERT_TRUE(f.Open());
+    ASSERT_TRUE(f.Search());
+    const int row = f.RowOf("REC_100000.avi");
+    ASSERT_GE(row, 0);
+    const fs::path folder = f.downloads.path();
+    auto download = [&] {
+        const size_t before = boxes.calls.size();
+        f.Select({row});
+        f.Click(IDC_SD_DOWNLOAD);
+        EXPECT_TRUE(f.Idle());
+        EXPECT_TRUE(WaitFor([&] { return boxes.calls.size() == before + 1; }));
+        return boxes.calls.empty() ? std::string() : boxes.calls.back().text;
+    };
+    auto failed = [&](const std::string& why) {
+        return "Download the selected files finished.\n1 of 1 files could not be downloaded:\nREC_100000.avi - " + why
+               + "\nThey are left selected: Download tries them again.";
+    };
+
+    fs::remove_all(folder);
+    EXPECT_EQ(download(), "Download the selected files finished.");
+    EXPECT_EQ(FilesIn(folder.string()), (std::set<std::string>{"REC_100000.avi"}));
+
+    // The stick pulled: the parent is gone as well, and nothing is made.
+    fs::remove_all(folder.parent_path());
+    EXPECT_EQ(download(), failed("the folder " + folder.string() + " is gone"));
+    EXPECT_FALSE(fs::exists(folder.parent_path()));
+
+    fs::create_directories(folder.parent_path());
+    std::ofstream(folder) << "a file";
+    EXPECT_EQ(download(), failed(folder.string() + " is a file now, not a folder"));
+    EXPECT_EQ(ReadFile(folder), "a file");
 }
 
 // A listing is read by its length: a NUL between rows hides none after it,

@@ -24,7 +24,10 @@ extern "C" {
 }
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <chrono>
@@ -92,6 +95,15 @@ void ClickSlider(CDlgServerRecordPlay& d, double share, int* expected)
     const int y = (channel.top + channel.bottom) / 2;
     ASSERT_TRUE(CVXSliderCtrl::PositionAt(x, channel.left, channel.right, 0, SliderMax(d), *expected));
     QTest::mouseClick(vxw::WidgetOf(slider->GetSafeHwnd()), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+}
+
+// The dialog as a person sees it, kept under build/screenshots/.
+void SaveShot(CDlgServerRecordPlay& d, const char* name)
+{
+    QWidget* w = vxw::WidgetOf(d.GetSafeHwnd());
+    QString dir = QString::fromUtf8(VX_BIN_DIR) + "/../screenshots";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(w && w->grab().save(dir + "/" + name));
 }
 
 bool Playing(CDlgServerRecordPlay& d)
@@ -302,6 +314,46 @@ TEST(SdCardPlay, DraggingTheThumbSeeksOnlyWhenReleased)
         EXPECT_LT(Position(d), int64_t(100) * 1000000);
         QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, half);
         EXPECT_TRUE(WaitFor([&] { return Position(d) >= int64_t(900) * 1000000; }, 10000)) << Position(d);
+    });
+}
+
+// Paused, the slider is grey: a click on its channel, the wheel and the
+// arrow keys move neither the thumb nor the player. Played on, it jumps
+// again.
+TEST(SdCardPlay, APausedPlayersGreySliderTakesNoClickWheelOrKey)
+{
+    Fixture f({});
+    ASSERT_TRUE(f.cam.ok()) << f.cam.error();
+    ASSERT_TRUE(f.connected);
+    RunPlayer(f, DayFolder(1) + "record000/" + kLong, kLong, [&](CDlgServerRecordPlay& d) {
+        ASSERT_TRUE(Playing(d));
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAY_PAUSE, BN_CLICKED), 0);
+        ASSERT_TRUE(d.IsPaused());
+        CWnd* slider = d.GetDlgItem(IDC_PLAY_SLIDER);
+        ASSERT_FALSE(slider->IsWindowEnabled());
+        QWidget* w = vxw::WidgetOf(slider->GetSafeHwnd());
+        vxw::PumpUntil([] { return false; }, 200);
+        const int pos = SliderPos(d);
+        const int64_t played = Position(d);
+
+        int expected = 0;
+        ClickSlider(d, 0.75, &expected);
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() * 3 / 4, w->height() / 2));
+        QWheelEvent wheel(QPointF(w->width() / 2.0, w->height() / 2.0), w->mapToGlobal(QPointF(w->width() / 2.0, 5)),
+                          QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
+        QTest::keyClick(w, Qt::Key_Right);
+        QTest::keyClick(w, Qt::Key_End);
+        vxw::PumpUntil([] { return false; }, 500);
+        EXPECT_EQ(SliderPos(d), pos);
+        EXPECT_EQ(Position(d), played);
+        SaveShot(d, "sd_player_paused.png");
+
+        // Played on: the same click jumps there.
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAY_PLAY, BN_CLICKED), 0);
+        ASSERT_TRUE(slider->IsWindowEnabled());
+        ClickSlider(d, 0.75, &expected);
+        EXPECT_EQ(SliderPos(d), expected);
     });
 }
 

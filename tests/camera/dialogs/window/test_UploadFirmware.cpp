@@ -284,17 +284,33 @@ TEST(ProgressDialogUpload, ASentPackageLetsTheCountdownRunOnAndTheCameraComesBac
     // The camera takes about two seconds to read the package.
     ASSERT_FALSE(cam.fault("match=upgrade&rate=" + std::to_string(AnnouncedLength(good) / 2)).empty());
     long long readWhileSending = -1;
-    std::string shareAfter;
+    // Bar and text once the package is in, tick by tick.
+    struct Seen {
+        int pos, range;
+        std::string text;
+    };
+    std::vector<Seen> afterSending;
     vxw::test::SetModalDialogHook([&](CDialog& d) {
         auto share = [&d] {
-            char buf[64] = {};
+            char buf[128] = {};
             d.GetDlgItemText(IDC_PROGRESS_SHARE, buf, sizeof buf);
             return std::string(buf);
         };
         vxw::PumpUntil([] { return false; }, 1000);
         readWhileSending = UpgradeBytes(cam);
-        vxw::PumpUntil([&] { return share() == "100%"; }, 10000);
-        shareAfter = share();
+        vxw::PumpUntil([&] { return share().rfind("Sent.", 0) == 0; }, 10000);
+        for (int i = 0; i < 3 && ::IsWindow(d.GetSafeHwnd()); ++i) {
+            afterSending.push_back({static_cast<int>(d.SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS)),
+                                    static_cast<int>(d.SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETRANGE, FALSE)),
+                                    share()});
+            const int pos = afterSending.back().pos;
+            vxw::PumpUntil(
+                [&] {
+                    return !::IsWindow(d.GetSafeHwnd())
+                           || d.SendDlgItemMessage(IDC_PROGRESS_BAR, PBM_GETPOS) != static_cast<LRESULT>(pos);
+                },
+                3000);
+        }
     });
     CProgressDlg dlg(nullptr);
     dlg.m_bUpgrade = 1;
@@ -313,7 +329,14 @@ TEST(ProgressDialogUpload, ASentPackageLetsTheCountdownRunOnAndTheCameraComesBac
     // runs its whole length.
     EXPECT_GT(readWhileSending, 0);
     EXPECT_LT(readWhileSending, AnnouncedLength(good));
-    EXPECT_EQ(shareAfter, "100%");
+    // The bar counts the restart from its start, and the text the seconds
+    // it has left: the two tell the same.
+    ASSERT_FALSE(afterSending.empty());
+    EXPECT_EQ(afterSending.front().pos, 1);
+    for (const Seen& s : afterSending) {
+        EXPECT_EQ(s.range, 3);
+        EXPECT_EQ(s.text, "Sent. The camera writes it and restarts: " + std::to_string(3 - s.pos) + " s left");
+    }
     EXPECT_GE(r.seconds, 3.5);
     // Back after its reboot, with the package's version.
     std::string reply;
@@ -365,9 +388,9 @@ TEST(ProgressDialogUpload, TheBarFollowsWhatTheCameraTookAndOnlyItsAnswerShowsTh
     vxw::test::SetModalDialogHook([&](CDialog& d) {
         for (int i = 0; i < 300; ++i) {
             vxw::PumpUntil([] { return false; }, 50);
-            char buf[64] = {};
+            char buf[128] = {};
             d.GetDlgItemText(IDC_PROGRESS_SHARE, buf, sizeof buf);
-            if (std::string(buf) == "100%") {
+            if (std::string(buf).rfind("Sent.", 0) == 0) {
                 readAtWhole = UpgradeBytes(cam);
                 return;
             }

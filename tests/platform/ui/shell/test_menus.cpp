@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include <cctype>
@@ -317,14 +318,14 @@ HMENU ChoicesMenu()
     AppendMenu(plain, MF_STRING, 301, "&Inner");
     AppendMenu(plain, MF_OWNERDRAW, 302, Data(kZoom));
     HMENU menu = CreatePopupMenu();
-    AppendMenu(menu, MF_STRING, 101, "&Open");                                  // 0
-    AppendMenu(menu, MF_OWNERDRAW, 102, Data(kRecord));                         // 1
-    AppendMenu(menu, MF_SEPARATOR | MF_OWNERDRAW, 0, Data(kLine));              // 2
-    AppendMenu(menu, MF_STRING | MF_CHECKED, 103, "&Check");                    // 3
-    AppendMenu(menu, MF_STRING | MF_GRAYED, 104, "&Gone");                      // 4
-    AppendMenu(menu, MF_OWNERDRAW | MF_GRAYED, 105, Data(kGreyed));             // 5
+    AppendMenu(menu, MF_STRING, 101, "&Open");                                                 // 0
+    AppendMenu(menu, MF_OWNERDRAW, 102, Data(kRecord));                                        // 1
+    AppendMenu(menu, MF_SEPARATOR | MF_OWNERDRAW, 0, Data(kLine));                             // 2
+    AppendMenu(menu, MF_STRING | MF_CHECKED, 103, "&Check");                                   // 3
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 104, "&Gone");                                     // 4
+    AppendMenu(menu, MF_OWNERDRAW | MF_GRAYED, 105, Data(kGreyed));                            // 5
     AppendMenu(menu, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(more), Data(kMore));  // 6
-    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(plain), "&Plain");    // 7
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(plain), "&Plain");                   // 7
     return menu;
 }
 
@@ -413,7 +414,8 @@ TEST_F(MenuTest, OwnerDrawnRowsSpanTheMenuAndTheOwnerDrawsSeparatorsAndSubMenuEn
         shot = m->grab().toImage().convertToFormat(QImage::Format_RGB32);
         m->close();
     };
-    DrivePopups({{look}}, [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, target.GetSafeHwnd(), nullptr); });
+    DrivePopups({{look}},
+                [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, target.GetSafeHwnd(), nullptr); });
     ASSERT_FALSE(shot.isNull());
     ASSERT_EQ(rows.size(), 8u);
     QString dir = QString::fromUtf8(VX_BIN_DIR) + "/../screenshots";
@@ -475,14 +477,80 @@ TEST_F(MenuTest, HomeAndEndReachTheEndsOfALongOwnerDrawnPopup)
             QTest::keyClick(m, Qt::Key_Return);
         };
         bool failed = false;
-        auto result = DrivePopups({{keys}},
-                                  [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner.GetSafeHwnd(), nullptr); },
-                                  &failed);
+        auto result = DrivePopups(
+            {{keys}}, [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner.GetSafeHwnd(), nullptr); },
+            &failed);
         EXPECT_FALSE(failed);
         EXPECT_TRUE(shown);
         EXPECT_EQ(static_cast<UINT>(result), c.command);
     }
     DestroyMenu(menu);
+}
+
+// End and Home only move the highlight, also onto the entry of a sub-menu
+// (the last entry here); Right or Enter opens it, as on the desktop.
+TEST_F(MenuTest, EndAndHomeOnlyHighlightASubMenusEntryAndRightOrEnterOpensIt)
+{
+    for (UINT drawn : {0u, UINT(MF_OWNERDRAW)}) {
+        HMENU sub = CreatePopupMenu();
+        AppendMenu(sub, drawn, 201, "&Snapshot");
+        AppendMenu(sub, drawn, 202, "S&ound");
+        HMENU menu = CreatePopupMenu();
+        AppendMenu(menu, drawn, 101, "&Record");
+        AppendMenu(menu, drawn, 102, "&Open");
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, drawn | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
+        // Keys to the popup in front; End and Home must leave it in front.
+        bool opened = false;
+        auto keys = [&opened](std::vector<Qt::Key> way) {
+            return PopupStep{[way, &opened](QMenu* m) {
+                for (Qt::Key k : way) {
+                    QTest::keyClick(QApplication::activePopupWidget(), k);
+                    if (k == Qt::Key_End || k == Qt::Key_Home)
+                        opened = opened || QApplication::activePopupWidget() != m;
+                }
+            }};
+        };
+        // The screen after End, kept to be looked at: the highlight on the
+        // entry, its sub-menu closed.
+        PopupStep endShot{[&opened](QMenu* m) {
+            QTest::keyClick(m, Qt::Key_End);
+            opened = opened || QApplication::activePopupWidget() != m;
+            QTest::qWait(50);
+            QString dir = QString::fromUtf8(VX_BIN_DIR) + "/../screenshots";
+            QDir().mkpath(dir);
+            EXPECT_TRUE(m->screen()->grabWindow(0).save(dir + "/vxui_menu_end_on_sub_menu.png"));
+            QTest::keyClick(m, Qt::Key_Escape);
+        }};
+        struct Case {
+            const char* way;
+            std::vector<PopupStep> steps;
+            UINT command;
+        };
+        const Case cases[] = {
+            {"End, Escape", {drawn ? keys({Qt::Key_End, Qt::Key_Escape}) : endShot}, 0},
+            {"End, Home, Enter", {keys({Qt::Key_End, Qt::Key_Home, Qt::Key_Return})}, 101},
+            {"End, Up, Enter", {keys({Qt::Key_End, Qt::Key_Up, Qt::Key_Return})}, 102},
+            {"End, Enter: the sub-menu opens on its first item",
+             {keys({Qt::Key_End, Qt::Key_Return}), keys({Qt::Key_Return})},
+             201},
+            {"End, Right, Down, Enter",
+             {keys({Qt::Key_End, Qt::Key_Right}), keys({Qt::Key_Down, Qt::Key_Return})},
+             202},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.way) + (drawn ? ", owner-drawn" : ", plain"));
+            bool failed = false;
+            auto result = DrivePopups(
+                c.steps, [&] { return TrackPopupMenu(menu, TPM_RETURNCMD, 20, 20, 0, owner.GetSafeHwnd(), nullptr); },
+                &failed);
+            EXPECT_FALSE(failed);
+            EXPECT_EQ(static_cast<UINT>(result), c.command);
+            EXPECT_FALSE(opened) << "End or Home opened the sub-menu";
+            opened = false;
+        }
+        DestroyMenu(menu);
+    }
 }
 
 }  // namespace
