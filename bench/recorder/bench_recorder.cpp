@@ -17,17 +17,24 @@
 // Goals: at most a third of the anchor's CPU, at most 8 MB per stream, no
 // packet lost at 64 cameras.
 //
-//   bench_recorder --soak MINUTES [--log-level L]
+//   bench_recorder --soak MINUTES [--flap K] [--log-level L]
 //
 // The soak runs the recorder unattended as a service would: 8 cameras
 // recording in one-minute segments beside 8 that fail (2 with a wrong
 // password, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP
-// paths answer 404), each minute its RSS, the allocator's heap in use and
-// kept free (asked inside the program by heap_probe.cpp, loaded by
-// LD_PRELOAD), descriptors, threads and the log's size; then their slopes
-// from minute 5 (from minute 1 when shorter). Closed segments are deleted as
-// it goes. L is the log level (4, the one the README shows; 0: the default).
-// Goals: RSS slope under 10 kB a minute, the log growing under 5 MB a day.
+// paths answer 404), each minute the means of its RSS (and the part of it
+// that is its own memory, not its files' pages), the allocator's heap
+// in use and kept free, its arenas and what they hold from the system
+// (asked inside the program by heap_probe.cpp, loaded by LD_PRELOAD),
+// descriptors and threads, sampled every 5 s, and the log's size; then
+// their least-squares slopes over the samples from minute 5 (from minute 1
+// when shorter). Closed segments are deleted as it goes. L is the log
+// level (4, the one the README shows; 0: the default). With --flap K, K of
+// the 8 recording cameras come and go: each is a camera of its own, killed
+// after 20-40 s and started again on its ports 5 s later; the soak then
+// also prints, per return, how long the recorder took to record again.
+// Goals: RSS slope under 10 kB a minute, the log growing under 5 MB a day,
+// a returning camera recording again within 1 s.
 
 #include "bench/support/Args.h"
 #include "bench/support/ChildRun.h"
@@ -46,13 +53,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -295,6 +307,16 @@ long CountIn(const std::string& dir)
     return n;
 }
 
+// The part of the resident size that is the process's own memory (heaps,
+// stacks), without the pages of its files and libraries, which the system
+// may drop and read again at any time.
+long AnonKbOf(pid_t pid)
+{
+    const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("RssAnon:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 8);
+}
+
 long RssKbOf(pid_t pid)
 {
     long pages = 0, resident = 0;
@@ -310,21 +332,21 @@ long FileKb(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size / 1024) : 0;
 }
 
-// Least-squares slope per sample of y from sample `from` on.
-double Slope(const std::vector<double>& y, size_t from)
+// Least-squares slope of y over x.
+double Slope(const std::vector<double>& x, const std::vector<double>& y)
 {
-    const size_t n = y.size() > from ? y.size() - from : 0;
+    const size_t n = std::min(x.size(), y.size());
     if (n < 2)
         return 0;
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t i = from; i < y.size(); ++i) {
-        const double x = static_cast<double>(i);
-        sx += x;
+    for (size_t i = 0; i < n; ++i) {
+        sx += x[i];
         sy += y[i];
-        sxx += x * x;
-        sxy += x * y[i];
+        sxx += x[i] * x[i];
+        sxy += x[i] * y[i];
     }
-    return (static_cast<double>(n) * sxy - sx * sy) / (static_cast<double>(n) * sxx - sx * sx);
+    const double d = static_cast<double>(n) * sxx - sx * sx;
+    return d == 0 ? 0 : (static_cast<double>(n) * sxy - sx * sy) / d;
 }
 
 // Deletes every segment but the newest of each folder under dir (the one
@@ -368,7 +390,191 @@ int ClosedPort()
     return port;
 }
 
-int RunSoak(int minutes, int logLevel)
+// The segment files of a folder that hold data, by name.
+std::set<std::string> FilesWithData(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        std::error_code e2;
+        if (e.path().extension() == ".mp4" && e.file_size(e2) > 0 && !e2)
+            names.insert(e.path().filename().string());
+    }
+    return names;
+}
+
+// Cameras that come and go as a camera losing its power does: each is a
+// camsim of its own on fixed ports, killed (SIGKILL) after 20-40 s up and
+// started again on the same ports 5 s later. For each return it measures
+// how long the recorder takes to record again: from the camera serving
+// again to a new segment file with data in the camera's folder. Its own
+// thread owns the cameras (CamsimProcess is started and stopped on one
+// thread); the figures are read under the lock.
+class Flapper {
+public:
+    struct Figures {
+        long kills = 0;
+        double downSeconds = 0;
+        std::vector<double> toRecording;  // per return seen recording again
+        long notBack = 0;                 // returns not recording within 20 s
+    };
+
+    explicit Flapper(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_cams.push_back({ClosedPort(), ClosedPort()});
+        m_thread = std::thread([this] { Run(); });
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_ready; });
+    }
+    ~Flapper()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    bool ok() const { return m_ok; }
+    Row RowOf(int i) const { return {m_cams[static_cast<size_t>(i)].http, m_cams[static_cast<size_t>(i)].rtsp}; }
+    // The folder the recorder writes camera i's segments into.
+    void SetFolder(int i, const std::string& folder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_cams[static_cast<size_t>(i)].folder = folder;
+    }
+    // Begins the coming and going (the cameras serve until then).
+    void Start()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_started = true;
+        }
+        m_changed.notify_all();
+    }
+    Figures Read() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_figures;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Cam {
+        int http = 0, rtsp = 0;
+        std::string folder;
+        std::unique_ptr<CamsimProcess> process;
+        Clock::time_point next{};  // the next kill, or the next start while down
+        Clock::time_point downAt{}, backAt{};
+        bool waitingForRecording = false;
+        std::set<std::string> filesAtBack;
+    };
+
+    std::unique_ptr<CamsimProcess> StartCamera(const Cam& c)
+    {
+        return std::make_unique<CamsimProcess>(std::vector<std::string>{"--family", "DY", "--replay", "--http-port",
+                                                                        std::to_string(c.http), "--rtsp-port",
+                                                                        std::to_string(c.rtsp)});
+    }
+
+    void Run()
+    {
+        std::mt19937 random(57);
+        std::uniform_int_distribution<int> upMs(20000, 40000);
+        bool all = true;
+        for (auto& c : m_cams) {
+            c.process = StartCamera(c);
+            all = all && c.process->ok();
+        }
+        std::unique_lock lock(m_mutex);
+        m_ok = all;
+        m_ready = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return m_started || m_stop; });
+        for (auto& c : m_cams)
+            c.next = Clock::now() + std::chrono::milliseconds(upMs(random));
+        while (!m_stop) {
+            lock.unlock();
+            for (auto& c : m_cams) {
+                const auto now = Clock::now();
+                if (c.process && now >= c.next) {
+                    kill(c.process->pid(), SIGKILL);
+                    c.process.reset();  // reaps it
+                    c.downAt = now;
+                    c.waitingForRecording = false;
+                    c.next = now + std::chrono::seconds(5);
+                    std::lock_guard figures(m_mutex);
+                    ++m_figures.kills;
+                } else if (!c.process && now >= c.next) {
+                    c.process = StartCamera(c);
+                    if (!c.process->ok()) {
+                        // Its ports are not free yet: try again shortly.
+                        c.process.reset();
+                        c.next = Clock::now() + std::chrono::milliseconds(500);
+                        continue;
+                    }
+                    c.backAt = Clock::now();
+                    std::string folder;
+                    {
+                        std::lock_guard figures(m_mutex);
+                        m_figures.downSeconds += std::chrono::duration<double>(c.backAt - c.downAt).count();
+                        folder = c.folder;
+                    }
+                    c.filesAtBack = FilesWithData(folder);
+                    c.waitingForRecording = true;
+                    c.next = c.backAt + std::chrono::milliseconds(upMs(random));
+                } else if (c.waitingForRecording) {
+                    std::string folder;
+                    {
+                        std::lock_guard figures(m_mutex);
+                        folder = c.folder;
+                    }
+                    bool fresh = false;
+                    for (const auto& name : FilesWithData(folder))
+                        fresh = fresh || !c.filesAtBack.count(name);
+                    const double since = std::chrono::duration<double>(Clock::now() - c.backAt).count();
+                    if (fresh || since > 20) {
+                        c.waitingForRecording = false;
+                        std::lock_guard figures(m_mutex);
+                        if (fresh)
+                            m_figures.toRecording.push_back(since);
+                        else
+                            ++m_figures.notBack;
+                    }
+                }
+            }
+            lock.lock();
+            m_changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return m_stop; });
+        }
+        lock.unlock();
+        m_cams.clear();  // their camsims end here, on the thread that started them
+    }
+
+    std::vector<Cam> m_cams;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;  // guards everything below and the cameras' folders
+    std::condition_variable m_changed;
+    bool m_ready = false, m_ok = false, m_started = false, m_stop = false;
+    Figures m_figures;
+};
+
+void PrintReturns(const Flapper::Figures& fig)
+{
+    std::vector<double> t = fig.toRecording;
+    std::sort(t.begin(), t.end());
+    double sum = 0;
+    for (double v : t)
+        sum += v;
+    const size_t within = static_cast<size_t>(std::count_if(t.begin(), t.end(), [](double v) { return v <= 1.0; }));
+    std::printf("returns: %ld kills, %.1f s down on average; recording again after %.2f s on average, median %.2f "
+                "s, slowest %.2f s; %zu of %zu within 1 s (goal: all), %ld not within 20 s\n",
+                fig.kills, fig.kills ? fig.downSeconds / static_cast<double>(fig.kills) : 0.0,
+                t.empty() ? 0.0 : sum / static_cast<double>(t.size()), t.empty() ? 0.0 : t[t.size() / 2],
+                t.empty() ? 0.0 : t.back(), within, t.size(), fig.notBack);
+}
+
+int RunSoak(int minutes, int logLevel, int flap)
 {
     const std::vector<std::string> stream = {"--family", "DY", "--replay"};
     CamsimProcess good(stream), notFound(stream);
@@ -381,9 +587,14 @@ int RunSoak(int minutes, int logLevel)
     // Logs in, then every RTSP path answers 404.
     notFound.fault("stream=stop");
     const int silent = ClosedPort();
+    Flapper flapper(flap);
+    if (!flapper.ok()) {
+        std::fprintf(stderr, "bench_recorder: a flapping camsim did not start\n");
+        return 1;
+    }
     std::vector<Row> rows;
     for (int i = 0; i < 8; ++i)
-        rows.push_back({good.httpPort(), good.rtspPort()});
+        rows.push_back(i < flap ? flapper.RowOf(i) : Row{good.httpPort(), good.rtspPort()});
     for (int i = 0; i < 2; ++i) {
         rows.push_back({wrongPassword.httpPort(), 554});
         rows.push_back({silent, silent});
@@ -391,6 +602,8 @@ int RunSoak(int minutes, int logLevel)
         rows.push_back({notFound.httpPort(), notFound.rtspPort()});
     }
     Folder f(rows, true, logLevel);
+    for (int i = 0; i < flap; ++i)
+        flapper.SetFolder(i, f.dir + "/movies/Camera-" + std::to_string(i + 1));
     const std::string heapFile = f.dir + "/heap.txt";
     pid_t program = Spawn(f, {}, {"LD_PRELOAD=" + std::string(VX_HEAP_PROBE), "VX_BENCH_HEAP_FILE=" + heapFile});
     if (program <= 0) {
@@ -399,53 +612,115 @@ int RunSoak(int minutes, int logLevel)
     }
     const std::string proc = "/proc/" + std::to_string(program);
     const std::string log = f.dir + "/vxkst.log";
-    std::printf("%d minutes: 8 cameras recording one-minute segments; failing: 2 wrong passwords, 2 with nothing "
-                "listening, 2 answering HTTP 500, 2 whose RTSP answers 404; log level %s\n",
-                minutes, logLevel > 0 ? std::to_string(logLevel).c_str() : "default");
-    std::printf("minute   RSS kB  in use kB  kept free kB  descriptors  threads  log kB  segments\n");
-    std::vector<double> rss, used, kept, fds, threads, logKb;
+    std::printf("%d minutes: 8 cameras recording one-minute segments, %d of them killed after 20-40 s and back 5 s "
+                "later; failing: 2 wrong passwords, 2 with nothing listening, 2 answering HTTP 500, 2 whose RTSP "
+                "answers 404; log level %s\n",
+                minutes, flap, logLevel > 0 ? std::to_string(logLevel).c_str() : "default");
+    std::printf(
+        "minute   RSS kB  anon kB  in use kB  kept free kB  arenas  arena kB  descriptors  threads  log kB  segments  "
+        "kills\n");
+    flapper.Start();
+    // Sampled every 5 s: the figures swing with the one-minute segments, and
+    // a sample a minute would meet them at one phase of the swing.
+    struct Sample {
+        double minute = 0;
+        double rss = 0, anon = 0, used = 0, kept = 0, arenas = 0, arenaKb = 0, fds = 0, threads = 0;
+    };
+    std::vector<Sample> samples;
+    std::vector<double> logKb;  // one a minute
     long segments = 0, rotated = 0, lastLog = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int m = 0; m <= minutes; ++m) {
-        std::this_thread::sleep_until(start + std::chrono::minutes(m) + std::chrono::seconds(m == 0 ? 5 : 0));
+    constexpr int kPerMinute = 12;
+    for (int tick = 1; tick <= minutes * kPerMinute; ++tick) {
+        std::this_thread::sleep_until(start + std::chrono::seconds(5 * tick));
         int status = 0;
         if (waitpid(program, &status, WNOHANG) == program) {
             std::printf("the recorder ended early (status %d)\n", status);
             return 1;
         }
+        Sample x;
+        x.minute = tick / static_cast<double>(kPerMinute);
+        long inUse = 0, free = 0, arenaCount = 0, arenaBytes = 0;
+        std::istringstream heap(ReadFile(heapFile));
+        heap >> inUse >> free >> arenaCount >> arenaBytes;
+        x.rss = static_cast<double>(RssKbOf(program));
+        x.anon = static_cast<double>(AnonKbOf(program));
+        x.used = static_cast<double>(inUse);
+        x.kept = static_cast<double>(free);
+        x.arenas = static_cast<double>(arenaCount);
+        x.arenaKb = static_cast<double>(arenaBytes);
+        x.fds = static_cast<double>(CountIn(proc + "/fd"));
+        // Less the probe's own thread.
+        x.threads = static_cast<double>(CountIn(proc + "/task") - 1);
+        samples.push_back(x);
+        if (tick % kPerMinute != 0)
+            continue;
         segments += DropClosedSegments(f.dir);
         // The log written so far, across a move of the file to vxkst.log.1.
         const long now = FileKb(log);
         if (now < lastLog)
             rotated += lastLog;
         lastLog = now;
-        long inUse = 0, free = 0;
-        std::istringstream heap(ReadFile(heapFile));
-        heap >> inUse >> free;
-        rss.push_back(static_cast<double>(RssKbOf(program)));
-        used.push_back(static_cast<double>(inUse));
-        kept.push_back(static_cast<double>(free));
-        fds.push_back(static_cast<double>(CountIn(proc + "/fd")));
-        // Less the probe's own thread.
-        threads.push_back(static_cast<double>(CountIn(proc + "/task") - 1));
         logKb.push_back(static_cast<double>(rotated + now));
-        std::printf("%6d %8.0f %10.0f %13.0f %12.0f %8.0f %7.0f %9ld\n", m, rss.back(), used.back(), kept.back(),
-                    fds.back(), threads.back(), logKb.back(), segments);
+        // The row: the minute's mean.
+        Sample mean;
+        for (size_t i = samples.size() - kPerMinute; i < samples.size(); ++i) {
+            mean.rss += samples[i].rss / kPerMinute;
+            mean.anon += samples[i].anon / kPerMinute;
+            mean.used += samples[i].used / kPerMinute;
+            mean.kept += samples[i].kept / kPerMinute;
+            mean.arenas += samples[i].arenas / kPerMinute;
+            mean.arenaKb += samples[i].arenaKb / kPerMinute;
+            mean.fds += samples[i].fds / kPerMinute;
+            mean.threads += samples[i].threads / kPerMinute;
+        }
+        std::printf("%6d %8.0f %8.0f %10.0f %13.0f %7.0f %9.0f %12.1f %8.1f %7.0f %9ld %6ld\n", tick / kPerMinute,
+                    mean.rss, mean.anon, mean.used, mean.kept, mean.arenas, mean.arenaKb, mean.fds, mean.threads,
+                    logKb.back(), segments, flapper.Read().kills);
         std::fflush(stdout);
     }
     Exit(f);
     const vxbench::Usage use = vxbench::waitChild(program);
-    const size_t from = minutes > 5 ? 5 : 1;
-    std::printf("\nslopes per minute from minute %zu: RSS %+.1f kB (goal: under 10 kB), heap in use %+.1f kB, kept "
-                "free %+.1f kB, descriptors %+.2f, threads %+.2f\n",
-                from, Slope(rss, from), Slope(used, from), Slope(kept, from), Slope(fds, from), Slope(threads, from));
+    // Least-squares slope per minute of one figure over the samples from
+    // minute `from` on.
+    auto slope = [&](double Sample::*figure, double from) {
+        std::vector<double> t, y;
+        for (const Sample& x : samples) {
+            if (x.minute >= from) {
+                t.push_back(x.minute);
+                y.push_back(x.*figure);
+            }
+        }
+        return Slope(t, y);
+    };
+    const double from = minutes > 5 ? 5 : 1;
+    std::printf(
+        "\nslopes per minute from minute %.0f: RSS %+.1f kB (goal: under 10 kB), its own memory (anon) %+.1f "
+        "kB, heap in use %+.1f kB, kept free %+.1f kB, arena bytes %+.1f kB, descriptors %+.2f, threads %+.2f\n",
+        from, slope(&Sample::rss, from), slope(&Sample::anon, from), slope(&Sample::used, from),
+        slope(&Sample::kept, from), slope(&Sample::arenaKb, from), slope(&Sample::fds, from),
+        slope(&Sample::threads, from));
     if (minutes >= 20) {
-        const size_t half = static_cast<size_t>(minutes) / 2;
-        std::printf("slopes per minute from minute %zu: RSS %+.1f kB, heap in use %+.1f kB, kept free %+.1f kB\n", half,
-                    Slope(rss, half), Slope(used, half), Slope(kept, half));
+        const double half = minutes / 2;
+        std::printf("slopes per minute from minute %.0f: RSS %+.1f kB, anon %+.1f kB, heap in use %+.1f kB, kept free "
+                    "%+.1f kB, arena bytes %+.1f kB\n",
+                    half, slope(&Sample::rss, half), slope(&Sample::anon, half), slope(&Sample::used, half),
+                    slope(&Sample::kept, half), slope(&Sample::arenaKb, half));
+    }
+    if (flap > 0)
+        PrintReturns(flapper.Read());
+    std::vector<double> minutesOfLog;
+    for (size_t i = 0; i < logKb.size(); ++i)
+        minutesOfLog.push_back(static_cast<double>(i + 1));
+    std::vector<double> logFrom, logTimes;
+    for (size_t i = 0; i < logKb.size(); ++i) {
+        if (minutesOfLog[i] >= from) {
+            logTimes.push_back(minutesOfLog[i]);
+            logFrom.push_back(logKb[i]);
+        }
     }
     std::printf("log: %.0f kB in all, growing %.2f MB a day (goal: under 5 MB); the recorder's exit status %d\n",
-                logKb.back(), Slope(logKb, from) * 1440 / 1024, use.status);
+                logKb.empty() ? 0.0 : logKb.back(), Slope(logTimes, logFrom) * 1440 / 1024, use.status);
     return 0;
 }
 
@@ -456,7 +731,7 @@ int main(int argc, char** argv)
     std::vector<int> counts = {8, 64};
     int seconds = 150;
     int anchorMax = 0;
-    int soakMinutes = 0, logLevel = 4;
+    int soakMinutes = 0, logLevel = 4, flap = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--cameras" && i + 1 < argc) {
@@ -473,15 +748,17 @@ int main(int argc, char** argv)
             ++i;
         } else if (a == "--log-level" && i + 1 < argc && vxbench::parseInt(argv[i + 1], 0, 6, logLevel)) {
             ++i;
+        } else if (a == "--flap" && i + 1 < argc && vxbench::parseInt(argv[i + 1], 0, 8, flap)) {
+            ++i;
         } else {
             std::fprintf(stderr, "usage: bench_recorder [--cameras N[,N...]] [--seconds S] [--anchor-max K]\n"
-                                 "       bench_recorder --soak MINUTES [--log-level L]\n");
+                                 "       bench_recorder --soak MINUTES [--flap K] [--log-level L]\n");
             return 2;
         }
     }
     signal(SIGPIPE, SIG_IGN);
     if (soakMinutes > 0)
-        return RunSoak(soakMinutes, logLevel);
+        return RunSoak(soakMinutes, logLevel, flap);
     int rc = 0;
     for (int n : counts)
         rc |= Run(n, seconds, anchorMax);

@@ -1,8 +1,11 @@
 // Loaded into the recorder by LD_PRELOAD for bench_recorder's soak: the
 // allocator's own figures, which only the process itself can ask for.
-// Every two seconds one thread of its own writes "IN_USE_KB KEPT_FREE_KB"
-// to the file VX_BENCH_HEAP_FILE names (a new file renamed over the old, so
-// the reader never sees half a line). Without that variable it does nothing.
+// Every two seconds one thread of its own writes
+// "IN_USE_KB KEPT_FREE_KB ARENAS ARENA_KB" to the file VX_BENCH_HEAP_FILE
+// names (a new file renamed over the old, so the reader never sees half a
+// line): the bytes handed out and kept free over every arena, how many
+// arenas there are, and what the arenas hold from the system (heaps and
+// mapped blocks). Without that variable it does nothing.
 
 #include <malloc.h>
 #include <pthread.h>
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -18,13 +22,45 @@ namespace {
 // dynamic initialisers of this file, which would empty a string set there.
 char g_path[4096];
 
+struct Arenas {
+    long count = 0;
+    size_t systemBytes = 0;
+};
+
+// malloc_info's report: one <heap> element per arena, then the totals of
+// all of them, the last <system type="current"> among them.
+Arenas ReadArenas()
+{
+    Arenas a;
+    char* text = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&text, &length);
+    if (!out)
+        return a;
+    const int rc = malloc_info(0, out);
+    std::fclose(out);
+    if (rc == 0 && text) {
+        for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+            ++a.count;
+        const char* last = nullptr;
+        for (const char* at = text; (at = std::strstr(at, "<system type=\"current\" size=\"")) != nullptr; ++at)
+            last = at;
+        if (last)
+            a.systemBytes = std::strtoull(last + std::strlen("<system type=\"current\" size=\""), nullptr, 10);
+    }
+    std::free(text);
+    return a;
+}
+
 void* Sample(void*)
 {
     const std::string temp = std::string(g_path) + ".new";
     for (;;) {
         const struct mallinfo2 heap = mallinfo2();
+        const Arenas arenas = ReadArenas();
         if (FILE* f = std::fopen(temp.c_str(), "w")) {
-            std::fprintf(f, "%zu %zu\n", (heap.uordblks + heap.hblkhd) / 1024, heap.fordblks / 1024);
+            std::fprintf(f, "%zu %zu %ld %zu\n", (heap.uordblks + heap.hblkhd) / 1024, heap.fordblks / 1024,
+                         arenas.count, (arenas.systemBytes + heap.hblkhd) / 1024);
             std::fclose(f);
             std::rename(temp.c_str(), g_path);
         }

@@ -1,71 +1,89 @@
 #include "camera/session/CCgiCmd.h"
 
+#include "camera/session/CgiReply.h"
+
+#include <optional>
+#include <string_view>
+
 namespace {
 
-// Value after key up to the end marker, or empty when the marker is missing.
-CString ValueUpTo(const CString& text, int after, const char* marker)
-{
-    int end = text.Find(marker, after);
-    return end < 0 ? CString() : text.Mid(after, end - after);
-}
-
-// Where the value begins after the first "KEY = Q" (blanks around the
-// equals sign do not matter), or npos. The reply itself is never rewritten:
-// a value holding " = " comes back as the camera sent it.
-size_t ValueStart(std::string_view reply, std::string_view key, char quote, char equals = '=')
-{
-    for (size_t at = reply.find(key); at != std::string_view::npos; at = reply.find(key, at + 1)) {
-        size_t p = at + key.size();
-        while (p < reply.size() && reply[p] == ' ')
-            ++p;
-        if (p >= reply.size() || reply[p] != equals)
-            continue;
-        ++p;
-        while (p < reply.size() && reply[p] == ' ')
-            ++p;
-        if (quote) {
-            if (p >= reply.size() || reply[p] != quote)
-                continue;
-            ++p;
-        }
-        return p;
-    }
-    return std::string_view::npos;
-}
-
-// quote: '"', '\'' or 0 for unquoted values.
+// A variable's value by name. A camera names each variable once; a statement
+// that begins a line is preferred to one after a ";" on its line, so a value
+// cannot smuggle in a "var" of its own by closing its quote early.
 CString VariableValue(const CString& reply, const CString& name, int bNoVar, char quote)
 {
-    CString key = bNoVar ? name : "var " + name;
-    size_t start = ValueStart(reply.view(), key.view(), quote);
-    if (start != std::string_view::npos) {
-        int after = static_cast<int>(start);
-        switch (quote) {
-        case '"': {
-            // The closing quote is the one before the ";" when there is one,
-            // so a value may hold quotes of its own.
-            int end = reply.Find("\";", after);
-            if (end < 0)
-                end = reply.Find('"', after);
-            return end < 0 ? CString() : reply.Mid(after, end - after);
+    // By rank: the quoted form asked for (any form when unquoted), then any
+    // "var NAME=" up to its ";"; each at a line's start before mid-line.
+    std::optional<CString> found[4];
+    vxcam::CgiVariableReader reader(reply.view());
+    bool isVariable = false;
+    vxcam::CgiVariable var;
+    std::string_view line;
+    while (reader.Next(isVariable, var, line)) {
+        if (!isVariable || var.name != name.view())
+            continue;
+        const int place = var.startsLine ? 0 : 2;
+        std::optional<CString>* slot = nullptr;
+        CString value;
+        if ((bNoVar || var.withVar) && quote != 0 && var.quote == quote) {
+            slot = &found[place];
+            bool ends = quote == '"' ? var.closed : var.closedBySemicolon;
+            if (ends)
+                value = CString(var.value);
+        } else if ((bNoVar || var.withVar) && quote == 0) {
+            slot = &found[place];
+            if (var.hasSemicolon)
+                value = CString(var.upToSemicolon);
+        } else if (var.withVar) {
+            // Cameras that leave the value unquoted.
+            slot = &found[place + 1];
+            if (var.hasSemicolon)
+                value = CString(var.upToSemicolon);
         }
-        case '\'':
-            return ValueUpTo(reply, after, "';");
-        default:
-            return ValueUpTo(reply, after, ";");
-        }
+        if (slot && !*slot)
+            *slot = std::move(value);
     }
-    // Cameras that leave the value unquoted.
-    CString plain = "var " + name;
-    start = ValueStart(reply.view(), plain.view(), 0);
-    if (start == std::string_view::npos)
-        return CString();
-    return ValueUpTo(reply, static_cast<int>(start), ";");
+    for (const std::optional<CString>& f : found) {
+        if (f)
+            return *f;
+    }
+    return CString();
 }
 
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
+}
+
+bool IsJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Where the value of the member named `key` begins, or npos. Strings are read
+// whole, escapes included, so a key quoted inside a string value is no
+// member; only a string followed by ":" names one.
+size_t JsonMemberValue(std::string_view json, std::string_view key)
+{
+    size_t i = json.find('"');
+    while (i != std::string_view::npos) {
+        size_t close = i + 1;
+        while (close < json.size() && json[close] != '"')
+            close += json[close] == '\\' ? 2 : 1;
+        if (close >= json.size())
+            return std::string_view::npos;
+        size_t p = close + 1;
+        while (p < json.size() && IsJsonSpace(json[p]))
+            ++p;
+        if (p < json.size() && json[p] == ':' && json.substr(i + 1, close - i - 1) == key) {
+            ++p;
+            while (p < json.size() && IsJsonSpace(json[p]))
+                ++p;
+            return p;
+        }
+        i = json.find('"', close + 1);
+    }
+    return std::string_view::npos;
 }
 
 CString WithoutDoubleQuotes(const CString& value)
@@ -167,9 +185,7 @@ CString CCgiCmd::GetInivalue(CString strIni, CString strSection, CString strKey)
 
 CString CCgiCmd::GetJsonValueStr(CString strJson, CString strKey)
 {
-    // Blanks around ":" matter in the key only, never in a value.
-    CString key = "\"" + strKey + "\"";
-    size_t start = ValueStart(strJson.view(), key.view(), 0, ':');
+    size_t start = JsonMemberValue(strJson.view(), strKey.view());
     if (start == std::string_view::npos)
         return CString();
     int after = static_cast<int>(start);

@@ -1,9 +1,11 @@
 #pragma once
 // Helpers that take single values out of the texts cameras send back to CGI
 // requests (variable lines "var name="value";", INI text, flat JSON, simple
-// XML) and percent-encode values for request paths. They are plain substring
-// searches: nothing fails, an absent value is an empty text (0 for the
-// integer forms). Stateless; safe from any thread.
+// XML) and percent-encode values for request paths. Replies are read by their
+// form, never searched for a marker: a variable is a statement of the
+// reply's variable lines (CgiVariableReader), a JSON key a member's name.
+// Nothing fails, an absent value is an empty text (0 for the integer forms).
+// Stateless; safe from any thread.
 
 #include "platform/platform.h"
 
@@ -18,7 +20,7 @@ public:
     // there for callers that pass one and is not used.
     //
     // Variable lines. With bNoVar set the name may stand without "var "
-    // before it (and then also matches the end of a longer name).
+    // before it. The name is matched whole, where a statement starts.
     static CString GetCgiValue2(CString strReply, CString strName, int bNoVar = 0);    // "double quoted"
     static CString GetCgiValue(CString strReply, CString strName, int bNoVar = 0);     // 'single quoted'
     static CString GetCgiValueInt(CString strReply, CString strName, int bNoVar = 0);  // unquoted

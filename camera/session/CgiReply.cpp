@@ -43,6 +43,126 @@ int CgiReplyStatus(std::string_view reply)
 
 namespace {
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+}  // namespace
+
+size_t CgiVariableReader::LineEnd(size_t from) const
+{
+    size_t lf = text_.find('\n', from);
+    return lf == std::string_view::npos ? text_.size() : lf;
+}
+
+bool CgiVariableReader::ReadStatement(size_t at, bool startsLine, CgiVariable& var)
+{
+    const size_t size = text_.size();
+    size_t p = at;
+    var = CgiVariable();
+    var.startsLine = startsLine;
+    if (text_.substr(p, 3) == "var" && p + 3 < size && IsBlank(text_[p + 3])) {
+        var.withVar = true;
+        p += 3;
+        while (p < size && IsBlank(text_[p]))
+            ++p;
+    }
+    const size_t nameStart = p;
+    while (p < size && !IsBlank(text_[p]) && text_[p] != '=' && text_[p] != ';' && text_[p] != '"' && text_[p] != '\''
+           && text_[p] != '\r' && text_[p] != '\n')
+        ++p;
+    if (p == nameStart)
+        return false;
+    var.name = text_.substr(nameStart, p - nameStart);
+    while (p < size && IsBlank(text_[p]))
+        ++p;
+    if (p >= size || text_[p] != '=')
+        return false;
+    ++p;
+    while (p < size && IsBlank(text_[p]))
+        ++p;
+    const size_t valueStart = p;
+    size_t end = std::string_view::npos;  // just after the statement
+    bool more = false;                    // another statement may follow on the line
+    if (p < size && (text_[p] == '"' || text_[p] == '\'')) {
+        var.quote = text_[p];
+        const char close[] = {var.quote, ';'};
+        size_t q = text_.find(std::string_view(close, 2), p + 1);
+        if (q != std::string_view::npos) {
+            var.closed = var.closedBySemicolon = more = true;
+            end = q + 2;
+        } else if ((q = text_.find(var.quote, p + 1)) != std::string_view::npos) {
+            var.closed = true;
+            end = q + 1;
+        }
+        if (var.closed)
+            var.value = text_.substr(p + 1, q - p - 1);
+    } else {
+        size_t semi = text_.find(';', p);
+        if (semi != std::string_view::npos && semi < LineEnd(p)) {
+            var.value = text_.substr(p, semi - p);
+            var.closed = more = true;
+            end = semi + 1;
+        }
+    }
+    if (end == std::string_view::npos)
+        end = LineEnd(p);
+    size_t semi = text_.substr(valueStart, end - valueStart).find(';');
+    if (semi != std::string_view::npos) {
+        var.hasSemicolon = true;
+        var.upToSemicolon = text_.substr(valueStart, semi);
+    }
+    if (more) {
+        at_ = end;
+        afterSemicolon_ = true;
+    } else {
+        // Whatever follows on the line belongs to no statement.
+        size_t lineEnd = LineEnd(end);
+        at_ = lineEnd < size ? lineEnd + 1 : size;
+        afterSemicolon_ = false;
+    }
+    return true;
+}
+
+bool CgiVariableReader::Next(bool& isVariable, CgiVariable& var, std::string_view& line)
+{
+    const size_t size = text_.size();
+    while (at_ < size) {
+        if (afterSemicolon_) {
+            afterSemicolon_ = false;
+            size_t p = at_;
+            while (p < size && IsBlank(text_[p]))
+                ++p;
+            if (ReadStatement(p, false, var)) {
+                isVariable = true;
+                line = std::string_view();
+                return true;
+            }
+            size_t lineEnd = LineEnd(p);
+            at_ = lineEnd < size ? lineEnd + 1 : size;
+            continue;
+        }
+        const size_t lineEnd = LineEnd(at_);
+        line = text_.substr(at_, lineEnd - at_);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        size_t p = at_;
+        while (p < lineEnd && IsBlank(text_[p]))
+            ++p;
+        if (ReadStatement(p, true, var)) {
+            isVariable = true;
+            return true;
+        }
+        at_ = lineEnd < size ? lineEnd + 1 : size;
+        isVariable = false;
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
 bool IsSpace(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
@@ -83,43 +203,20 @@ std::string_view Body(std::string_view reply)
     return blank == std::string_view::npos ? std::string_view() : reply.substr(blank + 4);
 }
 
-// Calls see(line) for each line of the body that is no variable line, and
-// stops when it returns true. A variable line's quoted value runs to its
-// closing quote before ";" (or, without one, to the next quote of its kind),
-// over line breaks too.
+// Calls see(line) for each line of the body that holds no "var " statement,
+// and stops when it returns true.
 template <class See>
 bool AnyLine(std::string_view reply, See see)
 {
-    std::string_view body = Body(reply);
-    size_t at = 0;
-    while (at < body.size()) {
-        std::string_view rest = body.substr(at);
-        size_t next = rest.find('\n');
-        if (rest.substr(0, 4) == "var ") {
-            size_t eq = rest.find('=');
-            if (eq != std::string_view::npos && (next == std::string_view::npos || eq < next)) {
-                size_t v = eq + 1;
-                while (v < rest.size() && (rest[v] == ' ' || rest[v] == '\t'))
-                    ++v;
-                if (v < rest.size() && (rest[v] == '"' || rest[v] == '\'')) {
-                    const char close[] = {rest[v], ';', '\0'};
-                    size_t end = rest.find(close, v + 1);
-                    if (end == std::string_view::npos)
-                        end = rest.find(rest[v], v + 1);
-                    if (end != std::string_view::npos)
-                        next = rest.find('\n', end);
-                }
-            }
-        } else {
-            std::string_view line = rest.substr(0, next);
-            if (!line.empty() && line.back() == '\r')
-                line.remove_suffix(1);
-            if (see(line))
-                return true;
-        }
-        if (next == std::string_view::npos)
-            break;
-        at += next + 1;
+    CgiVariableReader reader(Body(reply));
+    bool isVariable = false;
+    CgiVariable var;
+    std::string_view line;
+    while (reader.Next(isVariable, var, line)) {
+        if (isVariable && (var.withVar || !var.startsLine))
+            continue;
+        if (see(line))
+            return true;
     }
     return false;
 }

@@ -28,6 +28,43 @@ bool CgiPostSucceeded(std::string_view reply);
 // (var NAME="VALUE";) whole with their values, line breaks inside the quotes
 // included, so a value that says "[Error]" is a value, never a refusal.
 bool CgiReplyRefused(std::string_view reply);
+// One statement of a reply's variable lines, as the camera wrote it:
+// [var ]NAME=VALUE; with blanks around "=" meaning nothing. A statement
+// begins a line (after blanks) or follows the ";" that ends the previous one
+// on its line; a "var " or a quote inside a value is never the start of one.
+struct CgiVariable {
+    std::string_view name;           // NAME, whole
+    bool withVar = false;            // written "var NAME=..."
+    bool startsLine = false;         // else it follows a ";" on its line
+    char quote = 0;                  // '"', '\'' or 0 (unquoted)
+    std::string_view value;          // between the quotes, or up to ";"
+    bool closed = false;             // the value's end was found
+    bool closedBySemicolon = false;  // quoted: its closing quote stands before ";"
+    std::string_view upToSemicolon;  // from the first byte after "=" to the first ";" of the statement
+    bool hasSemicolon = false;
+};
+
+// Reads a text as variable lines. A quoted value runs to its closing quote
+// before ";" or, without one, to the next quote of its kind, over line
+// breaks too; an unquoted one to ";" on its line. Lines that hold no
+// statement are handed out as lines.
+class CgiVariableReader {
+public:
+    explicit CgiVariableReader(std::string_view text) : text_(text) {}
+    // The next statement (true, `var` set, `line` = its first line when it
+    // starts one, else empty) or the next other line (false in `isVariable`).
+    // False at the end of the text.
+    bool Next(bool& isVariable, CgiVariable& var, std::string_view& line);
+
+private:
+    bool ReadStatement(size_t at, bool startsLine, CgiVariable& var);
+    size_t LineEnd(size_t from) const;
+
+    std::string_view text_;
+    size_t at_ = 0;
+    bool afterSemicolon_ = false;  // at_ follows a statement's ";" on its line
+};
+
 // A line of the body, read as above, that begins with `line` ("[Succeed]get
 // ok"): the camera's own word, not a value that quotes it.
 bool CgiReplyHasLine(std::string_view reply, std::string_view line);

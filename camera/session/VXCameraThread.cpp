@@ -70,18 +70,51 @@ void VXCameraThread::PostStep(UINT nCode) const
         ::PostMessage(self, nCode, nCode, 0);
 }
 
+namespace {
+
+// A standing connection is looked at every second (a flag and the session's
+// state), so a camera that drops out is noticed at once.
+constexpr DWORD kCheckMs = 1000;
+// A camera that stays away is tried every five seconds; one that was
+// connected a moment ago (restarted, its cable put back) is most likely back
+// within seconds and is tried often at first, so its picture returns within
+// a second of its answer.
+constexpr DWORD kRetryMs = 5000;
+
+DWORD RetryMs(bool wasConnected, DWORD msSinceConnected)
+{
+    if (!wasConnected)
+        return kRetryMs;
+    if (msSinceConnected < 10000)
+        return 200;
+    return msSinceConnected < 30000 ? 1000 : kRetryMs;
+}
+
+}  // namespace
+
 void VXCameraThread::DetectConnection()
 {
     vx_log(VX_LOG_TRACE, "[%s] VXCameraThread::DetectConnection start", Name());
     int round = 0;
+    bool wasConnected = false;
+    DWORD connectedAt = 0;
     while (m_bRun.load()) {
         ++round;
         vx_log(VX_LOG_TRACE, "[%s] VXCameraThread::DetectConnection round %d", Name(), round);
-        if (!m_pOwner->TestConnection()) {
+        DWORD wait = kCheckMs;
+        if (m_pOwner->TestConnection()) {
+            wasConnected = true;
+            connectedAt = GetTickCount();
+        } else {
             vx_log(VX_LOG_TRACE, "[%s] VXCameraThread::DetectConnection no connection, restart %d", Name(), round);
-            StartCamera(1, 0);
+            if (StartCamera(1, 0) == START_OK && m_pOwner->TestConnection()) {
+                wasConnected = true;
+                connectedAt = GetTickCount();
+            } else {
+                wait = RetryMs(wasConnected, GetTickCount() - connectedAt);
+            }
         }
-        if (WaitForSingleObject(m_hWake, 5000) == WAIT_OBJECT_0 || !m_bRun.load()) {
+        if (WaitForSingleObject(m_hWake, wait) == WAIT_OBJECT_0 || !m_bRun.load()) {
             vx_log(VX_LOG_TRACE, "[%s] VXCameraThread::DetectConnection quit", Name());
             break;
         }

@@ -1,8 +1,9 @@
 #pragma once
-// VXCameraThread: the reconnect worker of a live camera object. Every five
-// seconds it asks the object whether the connection stands and, when it does
-// not, runs the whole connect sequence again, reporting each step to the
-// camera window.
+// VXCameraThread: the reconnect worker of a live camera object. Every second
+// it asks the object whether the connection stands and, when it does not,
+// runs the whole connect sequence again, reporting each step to the camera
+// window: every five seconds for a camera that stays away, more often in
+// the first half minute after a connection was lost.
 //
 // Threads: created, started, stopped and deleted by its camera object on the
 // host's thread; the worker thread calls the object's operations, which take

@@ -172,6 +172,7 @@ int Mp4Recorder::openMuxer(const StreamPacket& first, const std::vector<TrackPtr
     vxwrap::Dictionary opts;
     opts.set("movflags", "frag_keyframe+empty_moov+default_base_moof");
     opts.set("frag_size", std::to_string(kFragmentBytes).c_str());
+    opts.set("frag_duration", std::to_string(kFragmentUs).c_str());
     err = avformat_write_header(ctx, opts.address());
     if (err < 0)
         return fail(err, "cannot write the header of");

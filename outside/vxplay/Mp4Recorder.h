@@ -1,12 +1,13 @@
 #pragma once
 // One recording: an MP4 file written as fragments, one at every video key
 // frame and more between key frames where a fragment would pass
-// kFragmentBytes, so that a file cut off by a crash still plays up to its
-// last fragment. Its header tells the length only once the file is closed
-// (Mp4HeaderLengths). Video is copied; audio is copied when it is AAC and
-// transcoded to AAC otherwise. Each track's time line follows the camera's
-// stamps, pauses and skipped frames included; a stamp that cannot be real
-// is put one usual step on (TrackClock).
+// kFragmentBytes or kFragmentUs, so that a file cut off by a crash still
+// plays up to its last fragment and loses at most the one still open. Its
+// header tells the length only once the file is closed (Mp4HeaderLengths).
+// Video is copied; audio is copied when it is AAC and transcoded to AAC
+// otherwise. Each track's time line follows the camera's stamps, pauses and
+// skipped frames included; a stamp that cannot be real is put one usual
+// step on (TrackClock).
 //
 // Threads: not thread-safe, one owner at a time. Its Player makes it and
 // writes to it under the write lock; a recording that ended goes whole to
@@ -30,6 +31,9 @@ public:
     // A fragment ends before the media it holds would reach this size (one
     // picture larger than it makes a fragment of its own).
     static constexpr int kFragmentBytes = 160 * 1024;
+    // ... or would last longer than this: what a crash (kill -9) loses of a
+    // camera whose key frames are seconds apart.
+    static constexpr int kFragmentUs = 500 * 1000;
 
     ~Mp4Recorder();
 

@@ -32,6 +32,15 @@ ScheduleKind KindNow(const int continuous[7][24], const int motion[7][24])
     return CellKind(continuous, motion, WeekdayRow(local.tm_wday), local.tm_hour);
 }
 
+DWORD ConnectRetryMs(bool hasPlayed, DWORD msSincePlayed)
+{
+    if (!hasPlayed)
+        return kRetryMs;
+    if (msSincePlayed < kQuickRetryFor)
+        return kQuickRetryMs;
+    return msSincePlayed < kSoonRetryFor ? kSoonRetryMs : kRetryMs;
+}
+
 CString FormatSize(uint64_t bytes)
 {
     CString text;

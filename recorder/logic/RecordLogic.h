@@ -38,6 +38,19 @@ ScheduleKind CellKind(const int continuous[7][24], const int motion[7][24], int 
 // The kind of the local hour now.
 ScheduleKind KindNow(const int continuous[7][24], const int motion[7][24]);
 
+// How long the recording thread waits before it tries a camera again after
+// a connect or stream start failed. A camera that played a moment ago is
+// most likely back within seconds (restarted, its cable put back), so it is
+// asked again soon: once it answers it records within a second. One that
+// stays away, or never played since the camera was started, is asked every
+// kRetryMs.
+constexpr DWORD kRetryMs = 3000;
+constexpr DWORD kQuickRetryMs = 200;  // for the first kQuickRetryFor of an outage
+constexpr DWORD kQuickRetryFor = 10000;
+constexpr DWORD kSoonRetryMs = 1000;  // then up to kSoonRetryFor
+constexpr DWORD kSoonRetryFor = 30000;
+DWORD ConnectRetryMs(bool hasPlayed, DWORD msSincePlayed);
+
 // "999B", "0.98KB", "1.00MB", "465.7GB": three significant places, the
 // unit without a blank.
 CString FormatSize(uint64_t bytes);

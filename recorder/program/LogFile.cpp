@@ -1,6 +1,9 @@
 #include "recorder/program/LogFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -77,10 +80,58 @@ void LogFile::Put(const std::string& line)
     }
     if (!m_file)
         return;
-    if (std::fwrite(line.data(), line.size(), 1, m_file) == 1) {
-        std::fflush(m_file);
-        m_size += static_cast<int64_t>(line.size());
+    if (m_lost.lines > 0) {
+        // Room again: the gap is told first, in a line of its own.
+        const std::string gap = "ERROR:" + (m_timeText ? m_timeText() : LocalTimeText())
+                                + " LogFile: " + std::to_string(m_lost.lines) + " lines from " + m_lost.firstText
+                                + " to " + m_lost.lastText + " were not written: " + std::strerror(m_lost.error) + "\n";
+        if (!PutWhole(gap)) {
+            Lost(line);
+            return;
+        }
+        m_lost = {};
     }
+    if (!PutWhole(line))
+        Lost(line);
+}
+
+bool LogFile::PutWhole(const std::string& line)
+{
+    // Straight to the file, not through the stream's buffer: one write per
+    // line, so that a full disk takes all of it or nothing. What a write cut
+    // short left is cut off again, and a crash loses no line that was
+    // logged before it.
+    const int fd = fileno(m_file);
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        const int error = n < 0 ? errno : ENOSPC;
+        if (done > 0) {
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            if (end >= static_cast<off_t>(done) && ::ftruncate(fd, end - static_cast<off_t>(done)) == 0)
+                ::lseek(fd, end - static_cast<off_t>(done), SEEK_SET);
+        }
+        m_lost.error = error;
+        return false;
+    }
+    m_size += static_cast<int64_t>(line.size());
+    return true;
+}
+
+void LogFile::Lost(const std::string& line)
+{
+    std::string tag, time, message;
+    if (!SplitLogLine(line, tag, time, message))
+        time = m_timeText ? m_timeText() : LocalTimeText();
+    if (m_lost.lines++ == 0)
+        m_lost.firstText = time;
+    m_lost.lastText = time;
 }
 
 void LogFile::Write(int level, const char* line, int length)

@@ -1,11 +1,13 @@
 #pragma once
 // The recorder's log file, vxkst.log in the program folder: written anew at
-// each start, one write and a flush per line, bounded for a program that
-// runs for months. At its cap (10 MB) the file becomes vxkst.log.1 (the one
-// before it goes) and a new vxkst.log begins; failures that repeat are
-// thinned out by LogRepeats. Lines that come before the file opens (the
-// settings are read first, as they hold the level) are kept, up to 64 kB,
-// and written once it opens.
+// each start, one write per line (whole or not at all, also on a full
+// disk; a line logged is in the file when a crash follows), bounded for a
+// program that runs for months. At its cap (10 MB) the file becomes
+// vxkst.log.1 (the one before it goes) and a new vxkst.log begins; lines
+// lost to a full disk are told by one line once there is room again;
+// failures that repeat are thinned out by LogRepeats. Lines that come
+// before the file opens (the settings are read first, as they hold the
+// level) are kept, up to 64 kB, and written once it opens.
 //
 // Any thread: Write, Tick and Close take the one lock of the object; no
 // other lock is taken under it.
@@ -52,7 +54,11 @@ public:
     void SetClock(Clock clock, TimeText text);
 
 private:
+    // Writes a line whole or not at all; lines that cannot be written (a
+    // full disk) are counted and told in one line once writing works again.
     void Put(const std::string& line);
+    bool PutWhole(const std::string& line);
+    void Lost(const std::string& line);
 
     mutable std::mutex m_mutex;  // guards everything below
     int64_t m_cap;
@@ -67,4 +73,9 @@ private:
     TimeText m_timeText = nullptr;
     LogRepeats::Ms m_lastTick = 0;
     std::vector<std::string> m_out;  // reused for each line
+    struct LostLines {
+        long lines = 0;
+        std::string firstText, lastText;  // their times
+        int error = 0;
+    } m_lost;
 };

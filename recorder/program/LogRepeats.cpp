@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace {
 
@@ -14,14 +15,51 @@ bool HeldBack(int level)
     return level == 2 || level == 3;
 }
 
+// A number standing on its own at `at` ("-1", "3560393", "12.5"): after a
+// blank, '(' or '=' and before a blank, ',', ')', '/', ';' or the end. Not
+// a part of an address or a name ("127.0.0.1", ":8554", "Camera-3").
+size_t LoneNumberAt(const std::string& text, size_t at)
+{
+    if (at > 0 && text[at - 1] != ' ' && text[at - 1] != '(' && text[at - 1] != '=')
+        return 0;
+    size_t i = at;
+    if (i < text.size() && text[i] == '-')
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+        ++i;
+    if (i == digits)
+        return 0;
+    if (i + 1 < text.size() && text[i] == '.' && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
+        ++i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    if (i < text.size() && std::string_view(" ,)/;").find(text[i]) == std::string_view::npos)
+        return 0;
+    return i - at;
+}
+
 // The run a message belongs to: the message with every address ("0x...")
 // made alike, as a library names its own per-try object by one ("[rtsp @
-// 0x7f...] method DESCRIBE failed") while the camera's failure stays the same.
+// 0x7f...] method DESCRIBE failed") while the camera's failure stays the
+// same. In FFmpeg's own lines numbers standing alone are alike as well: its
+// muxer and decoders tell a stamp or a size with each warning, which comes
+// again with every packet of a stream that has the fault ("Packet duration:
+// -1 / dts: 3560393 is out of range"), and name no camera by them.
 std::string KeyOf(const std::string& message)
 {
+    const bool library = message.rfind("ffmpeg: ", 0) == 0;
     std::string key;
     key.reserve(message.size());
     for (size_t i = 0; i < message.size(); ++i) {
+        if (library) {
+            if (const size_t n = LoneNumberAt(message, i)) {
+                key += '#';
+                i += n - 1;
+                continue;
+            }
+        }
         if (message[i] == '0' && i + 2 < message.size() && message[i + 1] == 'x'
             && std::isxdigit(static_cast<unsigned char>(message[i + 2]))) {
             key += "0x#";

@@ -8,8 +8,10 @@
 // A line is the log's own: tag, local time with milliseconds, message. Only
 // errors and warnings are held back; the key is the message itself, which
 // names the camera (its address or name), so two cameras failing alike are
-// two runs; only memory addresses in it ("0x7f...") count as alike. Lines
-// of other shapes pass unchanged.
+// two runs; only memory addresses in it ("0x7f...") count as alike, and in
+// FFmpeg's own lines ("ffmpeg: ...") the numbers standing alone, which its
+// muxer tells with each packet of a warning that comes with every packet.
+// Lines of other shapes pass unchanged.
 //
 // Not thread-safe: the log file calls it under its own lock.
 

@@ -71,6 +71,10 @@ DWORD RecordLengthMs()
 
 enum class Next { MainPass, End };
 
+// How often the recording loop looks whether the stream still plays (a
+// flag; its other checks run once a second).
+constexpr DWORD kPlayingCheckMs = 100;
+
 // A segment that takes no packet in this time holds nothing a file can
 // play: the stream has no track a recording can use.
 constexpr DWORD kNothingRecordableMs = 15000;
@@ -183,7 +187,37 @@ void CMainDlg::RecordLoop(STCameraRun& run)
         rec.m_bRecording = FALSE;
         rec.m_bMotion = FALSE;
     };
-    auto connected = [&] { return rec.m_pCamera && rec.m_pCamera->IsLogin() && rec.m_pCamera->IsPlaying(); };
+    // When the stream last played: a camera that drops out is tried again
+    // quickly at first (see record_logic::ConnectRetryMs).
+    bool hasPlayed = false;
+    DWORD playedAt = 0;
+    auto connected = [&] {
+        const bool up = rec.m_pCamera && rec.m_pCamera->IsLogin() && rec.m_pCamera->IsPlaying();
+        if (up) {
+            hasPlayed = true;
+            playedAt = GetTickCount();
+        }
+        return up;
+    };
+    // The retry after a failed connect; in its quick first seconds the row
+    // keeps the failure instead of flashing "Idle" between tries.
+    bool quickRetry = false;
+    auto waitToRetry = [&] {
+        const DWORD ms = record_logic::ConnectRetryMs(hasPlayed, GetTickCount() - playedAt);
+        quickRetry = ms < record_logic::kRetryMs;
+        return wait(ms);
+    };
+    // The recording loop's second, cut short when the stream ends: a camera
+    // that drops out is connected again at once, not up to a second later.
+    auto waitWhilePlaying = [&](DWORD ms) {
+        for (DWORD waited = 0; waited < ms; waited += kPlayingCheckMs) {
+            if (wait(kPlayingCheckMs))
+                return true;
+            if (!rec.m_pCamera || !rec.m_pCamera->IsPlaying())
+                return false;
+        }
+        return false;
+    };
     auto low = [&](const STCameraInfoKst& info) { return GetDriveInfo(info.REC_PATH).bLow != FALSE; };
     // The status of the latest segment that could not start or ended by
     // itself: it stays in the list while the thread retries, instead of
@@ -260,7 +294,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
         }
         if (rec.m_bRecording)
             post(recordingCode());
-        else if (!failure && !nothingRecordable)
+        else if (!failure && !nothingRecordable && !quickRetry)
             post(1);
 
         if (kind == record_logic::kMotion) {
@@ -271,11 +305,12 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 if (result != 2) {
                     if (!stopped())
                         post(connectFailure(result));
-                    if (wait(3000))
+                    if (waitToRetry())
                         return;
                     rec.m_bRecording = FALSE;
                     continue;
                 }
+                quickRetry = false;
             }
             bool toContinuous = false;
             for (;;) {
@@ -313,11 +348,12 @@ void CMainDlg::RecordLoop(STCameraRun& run)
             if (result != 2) {
                 if (!stopped())
                     post(connectFailure(result));
-                if (wait(3000))
+                if (waitToRetry())
                     return;
                 rec.m_bRecording = FALSE;
                 continue;
             }
+            quickRetry = false;
         }
         if (!rec.m_bRecording)
             FollowProgramFolder(rec);
@@ -393,6 +429,8 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 post(failure);
                 break;
             }
+            hasPlayed = true;
+            playedAt = GetTickCount();
             if (rec.m_bRecording && !rec.m_pCamera->IsRecording()) {
                 // The player closed the segment by itself: writing it failed
                 // (a full disk, a folder gone). What reached the file plays;
@@ -488,7 +526,7 @@ void CMainDlg::RecordLoop(STCameraRun& run)
                 post(5);
                 break;
             }
-            if (wait(1000)) {
+            if (waitWhilePlaying(1000)) {
                 vx_log(6, "DoRecord [continious] close checked when sleep");
                 cleanUp();
                 return;

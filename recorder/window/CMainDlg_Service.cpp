@@ -1,7 +1,8 @@
 // The service threads of the main window: retention, status and disk. None
 // of them calls a window function: the status thread hands its batches to
 // the GUI thread by one post per pass, the disk thread only fills the drive
-// table and queues free-space texts.
+// table and queues free-space texts (and once a minute gives the memory the
+// allocator keeps free back to the system).
 #include "recorder/window/CMainDlg.h"
 
 #include "camera/session/StateLock.h"
@@ -9,6 +10,7 @@
 #include "recorder/logic/RecordLogic.h"
 #include "recorder/logic/StatusLook.h"
 #include "recorder/program/CGlobalInfo.h"
+#include "recorder/program/FreeMemory.h"
 #include "resources/VXKSTRes/resource.h"
 #include "utility/vx_log.h"
 
@@ -198,8 +200,12 @@ DWORD WINAPI CMainDlg::DoCheckDiskSpace(LPVOID window)
     auto* dlg = static_cast<CMainDlg*>(window);
     if (!dlg)
         return 0;
-    while (!dlg->m_bExit) {
+    for (int pass = 1; !dlg->m_bExit; ++pass) {
         dlg->RefreshDriveTable();
+        // Once a minute: what connections and segments that ended left free
+        // would otherwise keep the program's size growing.
+        if (pass % 6 == 0)
+            GiveFreeMemoryBack();
         if (WaitForSingleObject(dlg->m_hServiceStop, 10 * 1000) == WAIT_OBJECT_0)
             break;
     }

@@ -46,6 +46,18 @@ void AddCamera(sqlite3* db, const CamsimProcess& cam, const std::string& name)
     ASSERT_EQ(sqlite3_exec(db, schedule.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
+// The folder's camera database: the cameras by name, each recorded all week.
+void WriteDatabase(const Folder& f, const std::vector<std::pair<const CamsimProcess*, const char*>>& cameras)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(f.dir.file("VXKST.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, kCreateCamera, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, kCreateSchedule, nullptr, nullptr, nullptr), SQLITE_OK);
+    for (const auto& [cam, name] : cameras)
+        AddCamera(db, *cam, name);
+    sqlite3_close(db);
+}
+
 std::vector<std::string> Segments(const std::string& dir)
 {
     std::vector<std::string> files;
@@ -114,15 +126,7 @@ TEST(RecordingProgram, SegmentsReconnectsAndTheSecondStartsCommands)
     Folder f;
     std::ofstream(f.dir.file("config/vxkstcfg.ini")) << "[Config]\nlog_level=4\nDataType=1\npreRecordlen=2000\n"
                                                         "[SysParam]\nStartRecord=1\nRecordLength=1\nFreeSpace=0\n";
-    {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open(f.dir.file("VXKST.sqlite").c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, kCreateCamera, nullptr, nullptr, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, kCreateSchedule, nullptr, nullptr, nullptr), SQLITE_OK);
-        AddCamera(db, a, "A");
-        AddCamera(db, b, "B");
-        sqlite3_close(db);
-    }
+    ASSERT_NO_FATAL_FAILURE(WriteDatabase(f, {{&a, "A"}, {&b, "B"}}));
     const std::string dirA = f.dir.file("movies/Camera-1/"), dirB = f.dir.file("movies/Camera-2/");
 
     Instance program(f, {});
@@ -186,4 +190,51 @@ TEST(RecordingProgram, SegmentsReconnectsAndTheSecondStartsCommands)
     EXPECT_GE(full, 58.0);
     std::string log = f.Log();
     EXPECT_EQ(log.find("FATAL:"), std::string::npos) << log;
+}
+
+namespace {
+
+// The segments of the folder that hold data (their header reached the disk).
+std::vector<std::string> SegmentsWithData(const std::string& dir)
+{
+    std::vector<std::string> files;
+    for (const auto& name : Segments(dir)) {
+        if (Size(dir + name) > 0)
+            files.push_back(name);
+    }
+    return files;
+}
+
+}  // namespace
+
+TEST(RecordingProgram, ACameraBackFromAShortOutageRecordsAgainWithinASecond)
+{
+    CamsimProcess cam({"--family", "DY", "--keyint", "15"});
+    ASSERT_TRUE(cam.ok());
+    Folder f;
+    std::ofstream(f.dir.file("config/vxkstcfg.ini")) << "[Config]\nlog_level=4\nDataType=1\n"
+                                                        "[SysParam]\nStartRecord=1\nRecordLength=5\nFreeSpace=0\n";
+    ASSERT_NO_FATAL_FAILURE(WriteDatabase(f, {{&cam, "Gate"}}));
+    const std::string dir = f.dir.file("movies/Camera-1/");
+    Instance program(f, {});
+    ASSERT_TRUE(WaitUntil([&] { return !SegmentsWithData(dir).empty(); }, 30)) << f.Log();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    // Twice: the second outage follows a recording that began after the first.
+    for (int outage = 0; outage < 2; ++outage) {
+        const size_t before = SegmentsWithData(dir).size();
+        ASSERT_FALSE(cam.fault("vanish=5").empty());
+        ASSERT_TRUE(WaitUntil([&] { return !cam.serving(); }, 5));
+        ASSERT_TRUE(WaitUntil([&] { return cam.serving(); }, 15));
+        const auto back = std::chrono::steady_clock::now();
+        ASSERT_TRUE(WaitUntil([&] { return SegmentsWithData(dir).size() > before; }, 20)) << f.Log();
+        const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - back).count();
+        EXPECT_LE(after, 1.0) << "outage " << outage << "\n" << f.Log();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    {
+        Instance ender(f, {"-exit"});
+        EXPECT_EQ(ender.Wait(), 0);
+    }
+    EXPECT_EQ(program.Wait(15), 0);
 }

@@ -65,6 +65,22 @@ public:
         return "rtsp://" + address_ + ":" + std::to_string(rtspPort_) + path;
     }
 
+    // True while its HTTP port takes connections: false once it vanished
+    // (the vanish fault) until it is back.
+    bool serving() const
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(static_cast<uint16_t>(httpPort_));
+        if (inet_pton(AF_INET, address_.c_str(), &sa.sin_addr) != 1)
+            sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        if (fd >= 0)
+            close(fd);
+        return ok;
+    }
+
     // Sends GET /camsim/fault?QUERY and returns the reply body; empty when the
     // camera did not answer 200.
     std::string fault(const std::string& query) const { return control("/camsim/fault?" + query); }

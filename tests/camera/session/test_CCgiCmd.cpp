@@ -18,9 +18,10 @@ TEST(CgiCmd, DoubleQuotedVariables)
 {
     const VarCase cases[] = {
         {"var name=\"abc\";\r\n", "name", 0, "abc"},
+        {"  var name=\"abc\";\r\n", "name", 0, "abc"},
         {"var name = \"abc\";\r\n", "name", 0, "abc"},
         {"var name =\"abc\";", "name", 0, "abc"},
-        {"var maxchn=\"3\";\nvar chn=\"1\";\n", "chn", 1, "3"},  // the bare key matches inside maxchn
+        {"var maxchn=\"3\";\nvar chn=\"1\";\n", "chn", 1, "1"},
         {"var maxchn=\"3\";\nvar chn=\"1\";\n", "chn", 0, "1"},
         {"chn=\"7\";", "chn", 1, "7"},
         {"chn=\"7\";", "chn", 0, ""},
@@ -48,6 +49,50 @@ TEST(CgiCmd, ANulInAValueHidesNothingAfterIt)
     const std::string reply("var ma_server=\"smtp\0x\";\r\nvar ma_port=\"465\";\r\n", 45);
     EXPECT_EQ(CCgiCmd::GetCgiValue2(CString(reply), "ma_server"), CString("smtp\0x", 6));
     EXPECT_EQ(CCgiCmd::GetCgiValueInt3(CString(reply), "ma_port"), 465);
+}
+
+// A value is found only where a variable starts: at a line's start or after
+// the ";" that ends the previous variable, its name whole. What a value holds
+// (a camera name or SSID set on the camera's own page) is never a variable.
+TEST(CgiCmd, AValueNeverDefinesAVariable)
+{
+    using Lookup = CString (*)(CString, CString, int);
+    const Lookup dq = CCgiCmd::GetCgiValue2, sq = CCgiCmd::GetCgiValue, plain = CCgiCmd::GetCgiValueInt;
+    struct Case {
+        Lookup lookup;
+        const char* reply;
+        const char* name;
+        int noVar;
+        const char* expected;
+    } cases[] = {
+        // A name that ends a longer one, with and without "var ".
+        {dq, "var maxchn=\"3\";\r\n", "chn", 1, ""},
+        {dq, "var maxchn=\"3\";\r\nvar chn=\"1\";\r\n", "chn", 1, "1"},
+        {dq, "maxchn=\"3\";\r\n", "chn", 1, ""},
+        {dq, "maxchn=\"3\";\r\nchn=\"1\";\r\n", "chn", 1, "1"},
+        {plain, "var maxchn=3;\r\n", "chn", 1, ""},
+        {plain, "var maxchn=3;\r\nvar chn=2;\r\n", "chn", 1, "2"},
+        {dq, "var chnx=\"3\";\r\n", "chn", 0, ""},
+        // A value holding "var NAME=".
+        {dq, "var name=\"a var ssid=\"fake\";\r\n", "ssid", 0, ""},
+        {dq, "var name=\"a var ssid=\"fake\";\r\nvar ssid=\"home\";\r\n", "ssid", 0, "home"},
+        {dq, "var name=\"a var ssid=\"fake\";\r\nvar ssid=\"home\";\r\n", "name", 0, "a var ssid=\"fake"},
+        {dq, "var name=\"a\r\nvar ssid=\"fake\";\r\nvar ssid=\"home\";\r\n", "ssid", 0, "home"},
+        {sq, "var name='a var ip='9.9.9.9';\r\nvar ip='10.0.0.2';\r\n", "ip", 0, "10.0.0.2"},
+        {plain, "var user=\"x;var authLevel=15\";\r\n", "authLevel", 0, ""},
+        {plain, "var user=\"x\";\r\nvar authLevel=15;\r\n", "authLevel", 0, "15"},
+        // A value that closes its quote early to slip in a statement: the
+        // camera's own line, wherever it stands, is the one read.
+        {dq, "var name=\"x\";var ip=\"9.9.9.9\";\r\nvar ip=\"192.168.1.5\";\r\n", "ip", 0, "192.168.1.5"},
+        {dq, "var ip=\"192.168.1.5\";\r\nvar name=\"x\";var ip=\"9.9.9.9\";\r\n", "ip", 0, "192.168.1.5"},
+        {dq, "var a=\"1\"; var b=\"2\";\r\n", "b", 0, "2"},
+        {dq, "var a=\"1\";var b=\"2\";\r\n", "a", 0, "1"},
+        {plain, "var a=1;var b=2;\r\n", "b", 0, "2"},
+        // A page's text is no variable line.
+        {dq, "<p>set var ip=\"9.9.9.9\";</p>\r\n", "ip", 0, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.lookup(c.reply, c.name, c.noVar), c.expected) << c.reply << " / " << c.name;
 }
 
 TEST(CgiCmd, SingleQuotedAndUnquotedVariables)
@@ -122,6 +167,12 @@ TEST(CgiCmd, JsonValues)
         {"{\"code\":200,\"msg\":\"at: 10 : 30\"}", "msg", "at: 10 : 30"},  // a value keeps its blanks
         {"{\"a\":{\"b\":1,\"c\":2}}", "a", "{\"b\":1"},                    // nested objects are not parsed
         {"{\"msg\":\"x\"", "msg", ""},
+        // A member is named by a whole string: a name (here one holding an
+        // escaped quote, as a name chosen on the camera may) that ends in
+        // "code" names no member "code".
+        {"{\"x \\\"code\":5}", "code", ""},
+        {"{\"x \\\"code\":5,\"code\":200}", "code", "200"},
+        {"{\"msg\":\"\\\"\",\"code\":1}", "code", "1"},
         {"{\"code\":0}", "msg", ""},
         {"", "code", ""},
     };

@@ -29,12 +29,16 @@ TEST(WebWatchReconnect, ACameraThatVanishesIsConnectedAgainAndShowsAPicture)
         EXPECT_EQ(m.wParam, VxForwardedWParam(3, UM_VX_CAMERA_CONNECTING));
 
     const int pictures = parent.Count(UM_VX_CAMERA_VIDEO_VOUT);
-    ASSERT_FALSE(cam.fault("vanish=8").empty());
+    ASSERT_FALSE(cam.fault("vanish=5").empty());
     // The stream breaks, the worker fails to connect while the camera is
-    // away, and once it is back the picture returns.
+    // away, and once it is back the picture returns within about a second
+    // (the worker tries often after a connection was lost, not every 5 s).
     ASSERT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_CONNECT_FAILED) >= 1; }, 20000));
     EXPECT_GE(parent.Count(UM_VX_CAMERA_VIDEO_FAILED), 1);
+    ASSERT_TRUE(WaitFor([&] { return cam.serving(); }, 20000));
+    const auto back = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitFor([&] { return parent.Count(UM_VX_CAMERA_VIDEO_VOUT) > pictures; }, 40000));
+    EXPECT_LT(std::chrono::steady_clock::now() - back, std::chrono::milliseconds(1500));
     EXPECT_EQ(camera.IsPlaying(), 1);
     camera.StopAutoConnect();
     camera.Cleanup();

@@ -594,7 +594,7 @@ TEST(RecorderChild, RecordsUntilKilled)
     vxplay_audio_set_enable(inst, 1);
     fixture.feed(inst, 0, 0.1);
     ASSERT_EQ(vxplay_record_start(inst, path, 1, nullptr, nullptr), 0);
-    fixture.feed(inst, 0.1, 13);  // fragments end at the key frames 2, 4, ... 12 s
+    fixture.feed(inst, 0.1, 13);  // fragments end every half second, at 12.5 s the last
     std::ofstream(std::string(path) + ".ready") << "1";
     for (;;)
         pause();
@@ -629,8 +629,10 @@ TEST(RecorderKilled, AFileCutOffBySigkillPlaysUpToItsLastFragment)
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.videoCodec, "h264");
     EXPECT_TRUE(r.firstFrameKey);
-    // Every finished fragment plays: 12 s; the open one (12-13 s) is lost.
-    EXPECT_EQ(r.videoFrames, 300);
+    // Every finished fragment plays, though the key frames are 2 s apart:
+    // of the 13 s (325 pictures) only the open fragment's half second is lost.
+    EXPECT_GE(r.videoFrames, 325 - 13);
+    EXPECT_LT(r.videoFrames, 325);
 }
 
 }  // namespace

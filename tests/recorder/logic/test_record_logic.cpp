@@ -66,6 +66,23 @@ TEST(Schedule, CellOfWeekdayAndHour)
     EXPECT_EQ(CellKind(continuous, motion, 0, 24), kOffSchedule);
 }
 
+TEST(Reconnect, ACameraThatPlayedAMomentAgoIsAskedAgainSoonOneThatStaysAwayEveryThreeSeconds)
+{
+    struct Case {
+        bool hasPlayed;
+        DWORD sincePlayed;
+        DWORD wait;
+    } cases[] = {
+        {false, 0, 3000},                                // never played since its start: the usual rhythm
+        {false, 500000, 3000},     {true, 0, 200},       // just dropped out
+        {true, 9999, 200},         {true, 10000, 1000},  // away a while
+        {true, 29999, 1000},       {true, 30000, 3000},  // staying away: the usual rhythm again
+        {true, 0xFFFFFFF0u, 3000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ConnectRetryMs(c.hasPlayed, c.sincePlayed), c.wait) << c.hasPlayed << " " << c.sincePlayed;
+}
+
 TEST(FreeSpace, SizesAsShown)
 {
     const struct {
@@ -113,7 +130,8 @@ TEST(FreeSpace, DrivesAreFileSystems)
         EXPECT_EQ(two[1].device, static_cast<unsigned long long>(shm.st_dev));
         std::string listed = ListedMountPointOf("/dev/shm");
         if (listed.empty())
-            std::cout << "[ INFO     ] /proc/self/mountinfo is not readable: the mount point of /dev/shm is not checked\n";
+            std::cout
+                << "[ INFO     ] /proc/self/mountinfo is not readable: the mount point of /dev/shm is not checked\n";
         else
             EXPECT_EQ(two[1].mountPoint, listed);
     }

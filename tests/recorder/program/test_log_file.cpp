@@ -1,7 +1,7 @@
 // The recorder's log file for a program that runs for months: bounded by its
-// cap with one older file, the lines of before its opening kept, and a
-// failure that repeats at every retry written at its start, at growing
-// intervals and at its end.
+// cap with one older file, the lines of before its opening kept, a failure
+// that repeats at every retry written at its start, at growing intervals
+// and at its end, and whole lines on a disk that is full.
 #include "recorder/program/LogFile.h"
 
 #include "support/FileBytes.h"
@@ -9,7 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +171,131 @@ TEST_F(LogFileTest, AddressesDoNotMakeARepeatNewAndTheCloseEndsTheRuns)
     const std::vector<std::string> lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 2u) << ReadFile(path);
     EXPECT_NE(lines[1].find("method DESCRIBE failed: 404 [ended: 10 times from"), std::string::npos) << lines[1];
+}
+
+// Which lines are one run: a camera's failure is its own, but FFmpeg's
+// muxer tells a new stamp with every packet of one warning.
+TEST(LogRepeatsKey, FfmpegNumbersAreAlikeButNotTheCamerasAddresses)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        bool oneRun;
+    } cases[] = {
+        {"ffmpeg: [mp4 @ 0x7f9d2408f7c0] Packet duration: -1 / dts: 3560393 is out of range",
+         "ffmpeg: [mp4 @ 0x7f9d2408a000] Packet duration: -2 / dts: 3502793 is out of range", true},
+        {"ffmpeg: [h264 @ 0x55d0] concealing 1200 DC, 1200 AC, 1200 MV errors in P frame",
+         "ffmpeg: [h264 @ 0x55d0] concealing 87 DC, 87 AC, 87 MV errors in P frame", true},
+        {"ffmpeg: [tcp @ 0x55d0] Connection to tcp://127.0.0.1:8554?timeout=0 failed: Connection refused",
+         "ffmpeg: [tcp @ 0x55d0] Connection to tcp://127.0.0.1:8555?timeout=0 failed: Connection refused", false},
+        {"ffmpeg: [rtsp @ 0x55d0] method DESCRIBE failed: 404 Not Found",
+         "ffmpeg: [rtsp @ 0x55d0] method DESCRIBE failed: 401 Unauthorized", false},
+        {"heartbeat: camera 3 does not answer", "heartbeat: camera 4 does not answer", false},
+        {"DoRecord the segment of camera 3 ended by itself, status 32",
+         "DoRecord the segment of camera 3 ended by itself, status 31", false},
+    };
+    for (const auto& c : cases) {
+        LogRepeats repeats;
+        std::vector<std::string> out;
+        repeats.Take(3, "WARN:" + TimeOf(0) + " " + c.first + "\n", 0, TimeOf(0), out);
+        repeats.Take(3, "WARN:" + TimeOf(1000) + " " + c.second + "\n", 1000, TimeOf(1000), out);
+        EXPECT_EQ(out.size(), c.oneRun ? 1u : 2u) << c.first << "\n" << c.second;
+    }
+}
+
+// A disk of a few pages that fills up: a tmpfs mounted for the test, which
+// needs the right to mount (root, as the test machines run).
+class SmallDisk {
+public:
+    SmallDisk(const std::string& at, size_t bytes) : m_at(at)
+    {
+        mkdir(at.c_str(), 0700);
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        m_mounted = mount("tmpfs", at.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.c_str()) == 0;
+        m_error = m_mounted ? 0 : errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            umount2(m_at.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    int error() const { return m_error; }
+
+    // Takes every free page but what the files there already hold.
+    void Fill(const std::string& path) const
+    {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::string page(4096, 'x');
+        for (size_t size = page.size(); fd >= 0 && size > 0;) {
+            if (::write(fd, page.data(), size) < static_cast<ssize_t>(size))
+                size /= 2;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+TEST_F(LogFileTest, AWarningFloodOnAFullDiskLeavesWholeFoldedLines)
+{
+    SmallDisk disk(dir.file("disk"), 64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(disk.error());
+    const std::string logPath = dir.file("disk/vxkst.log"), filler = dir.file("disk/recording.mp4");
+    LogFile log;
+    log.SetClock(&Now, &NowText);
+    ASSERT_TRUE(log.Open(logPath));
+    Write(log, 4, Line("INFO:", "log level 4"));
+    // The recordings take the rest of the disk: the log has what is left of
+    // its first page.
+    disk.Fill(filler);
+
+    // Three minutes of a camera at 113 Mbit/s: its muxer warns four times a
+    // second with a new stamp each time, and the recorder logs its own lines.
+    int segments = 0;
+    for (g_now = 0; g_now < 180 * 1000; g_now += 250) {
+        char address[20];
+        std::snprintf(address, sizeof address, "0x7f9d%08lx", static_cast<long>(g_now / 60000));
+        Write(log, 3,
+              Line("WARN:", std::string("ffmpeg: [mp4 @ ") + address + "] Packet duration: -1 / dts: "
+                                + std::to_string(3560393 + g_now * 90) + " is out of range"));
+        if (g_now % 2000 == 0)
+            Write(log, 4, Line("INFO:", "vxplay Mp4Recorder: closed Camera-1/" + std::to_string(++segments) + ".mp4"));
+        log.Tick();
+    }
+    // Room again: a segment deleted by the retention.
+    ASSERT_EQ(std::remove(filler.c_str()), 0);
+    Write(log, 4, Line("INFO:", "vxplay Mp4Recorder: closed Camera-1/last.mp4"));
+    log.Close();
+
+    const std::string text = ReadFile(logPath);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    static const std::regex whole(R"(^(FATAL|ERROR|WARN|INFO|DEBUG|TRACE):\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \S.*)");
+    int warnings = 0, closed = 0;
+    std::string gap;
+    for (const std::string& l : Lines(text)) {
+        EXPECT_TRUE(std::regex_match(l, whole)) << "a torn line: " << l;
+        // A line is never two: no tag in the middle of one.
+        EXPECT_FALSE(std::regex_search(l.substr(1), std::regex("(ERROR|WARN|INFO):\\d{4}-"))) << l;
+        warnings += l.find("Packet duration") != std::string::npos;
+        closed += l.find("Mp4Recorder: closed") != std::string::npos;
+        if (l.find("LogFile:") != std::string::npos)
+            gap = l;
+    }
+    // The first, after one and three minutes, and the end: whatever the
+    // disk took of them.
+    EXPECT_GE(warnings, 1);
+    EXPECT_LE(warnings, 4);
+    // Lines that found no room are told by one line once there is room.
+    EXPECT_NE(gap.find("were not written: No space left on device"), std::string::npos) << text;
+    EXPECT_LT(closed, segments) << "the disk was full, yet every line was written";
+    EXPECT_NE(text.find("closed Camera-1/last.mp4\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -288,7 +288,10 @@ TEST(Recording, TwoCamerasSharingAFolderKeepTheirFiles)
         dlg.DoStartCamera(1);
         ASSERT_TRUE(first.WaitFor(2, 20000));
         ASSERT_TRUE(second.WaitFor(2, 20000));
-        first.Pump(4000);
+        // Started within one second, the later of the two may find the name
+        // taken: its retry, 3 s on, takes the next second's.
+        EXPECT_TRUE(first.Until([&] { return SegmentsIn(shared.path()).size() >= 2; }, 15000));
+        first.Pump(1000);
         dlg.DoStopAll();
         EXPECT_EQ(SegmentsIn(shared.path()).size(), 2u);
         for (const std::string& f : SegmentsIn(shared.path()))
