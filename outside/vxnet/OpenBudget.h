@@ -52,10 +52,12 @@ public:
     // What went over the budget, for the log.
     std::string describe() const;
 
-private:
+    // Bytes received, and a body a reply announced (our own client counts
+    // what it reads; FFmpeg's is counted from its trace).
     void add(int64_t bytes);
     void announceBody(int64_t bytes);
 
+private:
     const int64_t m_max;
     std::atomic<int64_t> m_bytes{0};
     std::atomic<int64_t> m_largestBody{0};
