@@ -218,6 +218,7 @@ void StreamReader::run()
         OpenBudget::Scope counted(m_budget);
         rc = avformat_open_input(&raw, m_url.c_str(), nullptr, options.address());
     }
+    m_rtsp.close();                     // our own client's description request, left open until now
     vxwrap::InputFormatPtr input(raw);  // avformat_open_input freed raw on failure and set it null
     auto failText = [](int averror) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {0};

@@ -194,9 +194,11 @@ bool StreamReader::runOwnClient()
     if (refused.empty() && tracks.empty())
         refused = "no picture or sound";
     if (!refused.empty()) {
+        // The connection stays until the library's client has set its
+        // session up: a camera that prepares its media for the description
+        // would answer that client "busy" while it drops it again.
         vx_log(VX_LOG_INFO, "vxnet StreamReader::open [%s] read by the library's client: %s", m_logUrl.c_str(),
                refused.c_str());
-        conn.close();
         return false;
     }
 
