@@ -295,21 +295,23 @@ bool StreamReader::runOwnClient()
             break;  // a keep-alive's reply, or a request of the camera
         case RtspConnection::Got::Woken:
             break;  // closing
-        case RtspConnection::Got::Timeout: {
-            const int64_t now = BitrateMeter::nowMs();
-            if (now >= m_deadline.load()) {
+        case RtspConnection::Got::Timeout:
+            if (BitrateMeter::nowMs() >= m_deadline.load()) {
                 m_stalled.store(true);
                 code = VXNET_ERR_TIMEOUT;
-            } else if (now >= keepAliveAt) {
-                session->setDeadline(now + kStallMs);
-                code = session->keepAlive();
-                keepAliveAt = now + keepAliveMs;
             }
             break;
-        }
         case RtspConnection::Got::Error:
             code = failure;
             break;
+        }
+        // Due whether the camera sends or not: a session that only sends
+        // is still ended at its time-out by some cameras.
+        const int64_t now = BitrateMeter::coarseNowMs();
+        if (code == VXNET_OK && now >= keepAliveAt) {
+            session->setDeadline(now + kStallMs);
+            code = session->keepAlive();
+            keepAliveAt = now + keepAliveMs;
         }
     }
     if (code != VXNET_OK && !m_closing.load())
