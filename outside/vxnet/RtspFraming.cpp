@@ -1,25 +1,13 @@
 #include "outside/vxnet/RtspFraming.h"
 
+#include "outside/vxnet/TextParts.h"
+
 #include <cstring>
 #include <strings.h>
 
 namespace vxnet {
 
 namespace {
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // "RTSP/1.0 200 OK": the status, or -1.
 int statusOf(std::string_view line)
@@ -145,14 +133,14 @@ RtspItem parseRtspItem(const uint8_t* data, size_t size, size_t max_bytes, RtspM
             break;
         if ((line.front() == ' ' || line.front() == '\t') && !message.headers.empty()) {
             message.headers.back().second += ' ';
-            message.headers.back().second += trim(line);
+            message.headers.back().second += trimSpace(line);
             continue;
         }
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0)
             return RtspItem::Bad;
-        std::string_view name = trim(line.substr(0, colon));
-        std::string_view value = trim(line.substr(colon + 1));
+        std::string_view name = trimSpace(line.substr(0, colon));
+        std::string_view value = trimSpace(line.substr(colon + 1));
         if (equalsNoCase(name, "Content-Length")) {
             bodyLength = lengthOf(value, max_bytes);
             if (bodyLength < 0)

@@ -2,6 +2,7 @@
 
 #include "outside/vxnet/DigestAuth.h"
 #include "outside/vxnet/ErrorMap.h"
+#include "outside/vxnet/TextParts.h"
 #include "outside/vxnet/vxnet.h"
 
 extern "C" {
@@ -16,26 +17,17 @@ namespace vxnet {
 
 namespace {
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // The value of "name=value" among the ';'-separated parameters of a header.
 std::string parameter(std::string_view header, std::string_view name)
 {
     while (!header.empty()) {
         const size_t semi = header.find(';');
-        std::string_view item = trim(header.substr(0, semi));
+        std::string_view item = trimSpace(header.substr(0, semi));
         header = semi == std::string_view::npos ? std::string_view() : header.substr(semi + 1);
         const size_t eq = item.find('=');
-        if (eq != std::string_view::npos && trim(item.substr(0, eq)).size() == name.size()
+        if (eq != std::string_view::npos && trimSpace(item.substr(0, eq)).size() == name.size()
             && strncasecmp(item.data(), name.data(), name.size()) == 0)
-            return std::string(trim(item.substr(eq + 1)));
+            return std::string(trimSpace(item.substr(eq + 1)));
     }
     return {};
 }
@@ -44,7 +36,7 @@ bool containsWord(std::string_view list, std::string_view word)
 {
     while (!list.empty()) {
         const size_t comma = list.find(',');
-        std::string_view item = trim(list.substr(0, comma));
+        std::string_view item = trimSpace(list.substr(0, comma));
         list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
         if (item.size() == word.size() && strncasecmp(item.data(), word.data(), word.size()) == 0)
             return true;
@@ -195,7 +187,7 @@ int RtspSession::setup(const std::string& control, int& channel)
     if (const std::string* session = reply.header("Session")) {
         // "id;timeout=60"
         const size_t semi = session->find(';');
-        m_session = std::string(trim(std::string_view(*session).substr(0, semi)));
+        m_session = std::string(trimSpace(std::string_view(*session).substr(0, semi)));
         const std::string timeout =
             semi == std::string::npos ? std::string() : parameter(session->substr(semi), "timeout");
         const int seconds = std::atoi(timeout.c_str());

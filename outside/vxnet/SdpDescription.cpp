@@ -1,5 +1,9 @@
 #include "outside/vxnet/SdpDescription.h"
 
+#include "outside/vxnet/TextParts.h"
+#include "utility/vx_base64.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -7,35 +11,10 @@ namespace vxnet {
 
 namespace {
 
-std::string upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A decimal number that fills the text, or -1.
 int number(std::string_view s)
 {
-    s = trim(s);
+    s = trimSpace(s);
     if (s.empty() || s.size() > 9)
         return -1;
     int n = 0;
@@ -66,9 +45,9 @@ void readRtpmap(std::string_view value, SdpMedia& m)
     const size_t space = value.find(' ');
     if (space == std::string_view::npos || number(value.substr(0, space)) != m.payloadType)
         return;
-    std::string_view rest = trim(value.substr(space + 1));
+    std::string_view rest = trimSpace(value.substr(space + 1));
     const size_t slash = rest.find('/');
-    m.encoding = upper(rest.substr(0, slash));
+    m.encoding = upperCase(rest.substr(0, slash));
     if (slash == std::string_view::npos)
         return;
     rest.remove_prefix(slash + 1);
@@ -87,53 +66,26 @@ void readFmtp(std::string_view value, SdpMedia& m)
     std::string_view rest = value.substr(space + 1);
     while (!rest.empty()) {
         const size_t semi = rest.find(';');
-        std::string_view item = trim(rest.substr(0, semi));
+        std::string_view item = trimSpace(rest.substr(0, semi));
         rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
         const size_t eq = item.find('=');
         if (item.empty() || eq == 0)
             continue;
-        m.fmtp[lower(trim(item.substr(0, eq)))] =
-            eq == std::string_view::npos ? std::string() : std::string(trim(item.substr(eq + 1)));
+        m.fmtp[lowerCase(trimSpace(item.substr(0, eq)))] =
+            eq == std::string_view::npos ? std::string() : std::string(trimSpace(item.substr(eq + 1)));
     }
-}
-
-int base64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
 }
 
 }  // namespace
 
 std::string decodeBase64(std::string_view text)
 {
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    size_t i = 0;
-    for (; i < text.size() && text[i] != '='; ++i) {
-        const int v = base64Value(text[i]);
-        if (v < 0)
-            return {};
-        bits = (bits << 6) | uint32_t(v);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out.push_back(static_cast<char>((bits >> count) & 0xff));
-        }
-    }
-    for (; i < text.size(); ++i)
-        if (text[i] != '=')
-            return {};
+    const std::string input(text);
+    std::string out(input.size() * 3 / 4 + 3, '\0');
+    int length = int(out.size());
+    if (vx_base64_decode(input.c_str(), reinterpret_cast<unsigned char*>(out.data()), &length) != 0)
+        return {};
+    out.resize(size_t(length));
     return out;
 }
 
@@ -143,7 +95,7 @@ bool parseSdp(std::string_view text, SdpDescription& out)
     SdpMedia* media = nullptr;
     while (!text.empty()) {
         const size_t nl = text.find('\n');
-        std::string_view line = trim(text.substr(0, nl));
+        std::string_view line = trimSpace(text.substr(0, nl));
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
         if (line.size() < 2 || line[1] != '=')
             continue;
@@ -161,8 +113,8 @@ bool parseSdp(std::string_view text, SdpDescription& out)
             out.media.emplace_back();
             media = &out.media.back();
             if (words.size() >= 4) {
-                media->type = lower(words[0]);
-                media->proto = upper(words[2]);
+                media->type = lowerCase(words[0]);
+                media->proto = upperCase(words[2]);
                 media->payloadType = number(words[3]);
                 staticFormat(*media);
             }
@@ -173,7 +125,7 @@ bool parseSdp(std::string_view text, SdpDescription& out)
         const size_t colon = value.find(':');
         const std::string_view name = value.substr(0, colon);
         const std::string_view arg =
-            colon == std::string_view::npos ? std::string_view() : trim(value.substr(colon + 1));
+            colon == std::string_view::npos ? std::string_view() : trimSpace(value.substr(colon + 1));
         if (name == "control") {
             (media ? media->control : out.control) = std::string(arg);
         } else if (!media) {

@@ -34,8 +34,8 @@ struct SdpDescription {
 // text holds no m= line.
 bool parseSdp(std::string_view text, SdpDescription& out);
 
-// The bytes of one base64 value (as in sprop-parameter-sets), empty for
-// malformed text.
+// The bytes of one base64 value (as in sprop-parameter-sets); characters
+// outside the alphabet are passed over.
 std::string decodeBase64(std::string_view text);
 
 }  // namespace vxnet

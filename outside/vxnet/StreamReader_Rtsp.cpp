@@ -33,6 +33,7 @@ struct OwnTrack {
     vxstream_track info{};
     std::string extradata;
     std::unique_ptr<RtpDepacketizer> depacketizer;
+    RtpDepacketizer::Sink deliver;  // to the data callback
     bool seen = false;
     uint16_t sequence = 0;
     uint32_t timestamp = 0;
@@ -234,6 +235,14 @@ bool StreamReader::runOwnClient()
         if (m_cb.track)
             m_cb.track(m_cb.trackUser, &tracks[i].info);
 
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        // With no reordering known, the decoding time is the presentation time.
+        tracks[i].deliver = [this, index = int(i), media = tracks[i].info.media_type](const AccessUnit& au) {
+            if (m_cb.data)
+                m_cb.data(m_cb.dataUser, index, media, au.data, au.size, au.pts, au.pts,
+                          au.key ? VXSTREAM_FLAG_KEY : 0);
+        };
+    }
     // Channel to track: RTP on even channels, RTCP on the odd one after.
     std::vector<int> byChannel(256, -1);
     for (size_t i = 0; i < tracks.size(); ++i) {
@@ -265,11 +274,7 @@ bool StreamReader::runOwnClient()
         t.seen = true;
         t.sequence = p.sequence;
         t.timestamp = p.timestamp;
-        t.depacketizer->add(p, t.pts, gap, [&](const AccessUnit& au) {
-            if (m_cb.data)
-                m_cb.data(m_cb.dataUser, index, t.info.media_type, au.data, au.size, au.pts, au.pts,
-                          au.key ? VXSTREAM_FLAG_KEY : 0);
-        });
+        t.depacketizer->add(p, t.pts, gap, t.deliver);
     };
     for (const auto& [channel, bytes] : early)
         if (!m_closing.load())
@@ -319,14 +324,8 @@ bool StreamReader::runOwnClient()
     // The last picture of a stream that ended; one its owner closed is not
     // delivered any more.
     if (!m_closing.load()) {
-        for (size_t i = 0; i < tracks.size(); ++i) {
-            OwnTrack& t = tracks[i];
-            t.depacketizer->flush([&](const AccessUnit& au) {
-                if (m_cb.data)
-                    m_cb.data(m_cb.dataUser, int(i), t.info.media_type, au.data, au.size, au.pts, au.pts,
-                              au.key ? VXSTREAM_FLAG_KEY : 0);
-            });
-        }
+        for (OwnTrack& t : tracks)
+            t.depacketizer->flush(t.deliver);
     }
     if (code == VXNET_OK || code == VXNET_ERR_TIMEOUT)
         session->teardown();

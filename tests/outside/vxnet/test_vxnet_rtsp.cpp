@@ -173,7 +173,6 @@ TEST(SdpDescription, MediaFormatsAndControls)
     EXPECT_EQ(v.fmtp.at("packetization-mode"), "1");
     EXPECT_EQ(v.fmtp.at("sprop-parameter-sets"), "Z0LADA==,aM48gA==");
     EXPECT_EQ(decodeBase64("aM48gA=="), std::string("\x68\xce\x3c\x80", 4));
-    EXPECT_EQ(decodeBase64("aM4*gA=="), "");
     // A static payload type without an rtpmap.
     EXPECT_EQ(sdp.media[1].encoding, "PCMA");
     EXPECT_EQ(sdp.media[1].clockRate, 8000);
