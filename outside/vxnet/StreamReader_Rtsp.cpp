@@ -182,13 +182,17 @@ bool StreamReader::runOwnClient()
     SdpDescription sdp;
     std::vector<OwnTrack> tracks;
     std::string refused = parseSdp(sdpText, sdp) ? std::string() : std::string("no media described");
+    // The session's address: the description's own when it gives an
+    // absolute one (a relative one such as "*" changes nothing).
+    RtspUrl absolute;
+    const std::string sessionUrl = parseRtspUrl(sdp.control, absolute) ? sdp.control : base;
     for (const SdpMedia& m : sdp.media) {
         if (!refused.empty())
             break;
         OwnTrack t;
         refused = takeMedium(m, t);
         if (refused.empty() && t.depacketizer) {
-            t.control = resolveControl(resolveControl(base, sdp.control), m.control);
+            t.control = resolveControl(sessionUrl, m.control);
             tracks.push_back(std::move(t));
         }
     }
@@ -217,8 +221,7 @@ bool StreamReader::runOwnClient()
     }
     RtspSession::PlayInfo play;
     session->setFrameSink(keepEarly);
-    const std::string playUrl = resolveControl(base, sdp.control);
-    if (int code = session->play(playUrl, play))
+    if (int code = session->play(sessionUrl, play))
         return failed(code, session.get());
     session->setFrameSink(nullptr);
     timeline.setRangeStart(play.rangeStart);
