@@ -100,58 +100,71 @@ RtspItem parseRtspItem(const uint8_t* data, size_t size, size_t max_bytes, RtspM
     while (at < size && (text[at] == '\r' || text[at] == '\n'))
         ++at;
     const size_t headStart = at;
-    message = RtspMessage{};
+    // Read twice: first only to learn whether the message is whole, keeping
+    // nothing of a head still arriving however often it is looked at, then
+    // to keep it.
     int64_t bodyLength = 0;
-    bool first = true;
-    for (;;) {
-        const void* nl = std::memchr(text + at, '\n', size - at);
-        if (!nl)
-            return size - headStart > max_bytes ? RtspItem::TooLarge : RtspItem::NeedMore;
-        const size_t end = size_t(static_cast<const char*>(nl) - text);
-        if (end - headStart > max_bytes)
-            return RtspItem::TooLarge;
-        std::string_view line(text + at, end - at);
-        at = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.find('\0') != std::string_view::npos)
-            return RtspItem::Bad;
-        if (first) {
-            first = false;
-            message.startLine = std::string(line);
-            if (line.rfind("RTSP/", 0) == 0) {
-                message.isReply = true;
-                message.status = statusOf(line);
-                if (message.status < 100)
-                    return RtspItem::Bad;
-            } else if (!isRequestLine(line)) {
-                return RtspItem::Bad;
-            }
-            continue;
-        }
-        if (line.empty())
-            break;
-        if ((line.front() == ' ' || line.front() == '\t') && !message.headers.empty()) {
-            message.headers.back().second += ' ';
-            message.headers.back().second += trimSpace(line);
-            continue;
-        }
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0)
-            return RtspItem::Bad;
-        std::string_view name = trimSpace(line.substr(0, colon));
-        std::string_view value = trimSpace(line.substr(colon + 1));
-        if (equalsNoCase(name, "Content-Length")) {
-            bodyLength = lengthOf(value, max_bytes);
-            if (bodyLength < 0)
-                return RtspItem::Bad;
-            if (bodyLength > int64_t(max_bytes))
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool keep = pass == 1;
+        message = RtspMessage{};
+        at = headStart;
+        bool first = true;
+        bool anyHeader = false;
+        for (;;) {
+            const void* nl = std::memchr(text + at, '\n', size - at);
+            if (!nl)
+                return size - headStart > max_bytes ? RtspItem::TooLarge : RtspItem::NeedMore;
+            const size_t end = size_t(static_cast<const char*>(nl) - text);
+            if (end - headStart > max_bytes)
                 return RtspItem::TooLarge;
+            std::string_view line(text + at, end - at);
+            at = end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (line.find('\0') != std::string_view::npos)
+                return RtspItem::Bad;
+            if (first) {
+                first = false;
+                if (line.rfind("RTSP/", 0) == 0) {
+                    message.isReply = true;
+                    message.status = statusOf(line);
+                    if (message.status < 100)
+                        return RtspItem::Bad;
+                } else if (!isRequestLine(line)) {
+                    return RtspItem::Bad;
+                }
+                if (keep)
+                    message.startLine = std::string(line);
+                continue;
+            }
+            if (line.empty())
+                break;
+            if ((line.front() == ' ' || line.front() == '\t') && anyHeader) {
+                if (keep) {
+                    message.headers.back().second += ' ';
+                    message.headers.back().second += trimSpace(line);
+                }
+                continue;
+            }
+            const size_t colon = line.find(':');
+            if (colon == std::string_view::npos || colon == 0)
+                return RtspItem::Bad;
+            std::string_view name = trimSpace(line.substr(0, colon));
+            std::string_view value = trimSpace(line.substr(colon + 1));
+            if (equalsNoCase(name, "Content-Length")) {
+                bodyLength = lengthOf(value, max_bytes);
+                if (bodyLength < 0)
+                    return RtspItem::Bad;
+                if (bodyLength > int64_t(max_bytes))
+                    return RtspItem::TooLarge;
+            }
+            anyHeader = true;
+            if (keep)
+                message.headers.emplace_back(std::string(name), std::string(value));
         }
-        message.headers.emplace_back(std::string(name), std::string(value));
+        if (size - at < size_t(bodyLength))
+            return RtspItem::NeedMore;
     }
-    if (size - at < size_t(bodyLength))
-        return RtspItem::NeedMore;
     message.body.assign(text + at, size_t(bodyLength));
     consumed = at + size_t(bodyLength);
     return RtspItem::Message;
