@@ -1,6 +1,7 @@
 #include "outside/vxplay/Mp4Recorder.h"
 
 #include "outside/vxplay/AvError.h"
+#include "outside/vxplay/AvcConfig.h"
 #include "outside/vxplay/MallocTuning.h"
 #include "outside/vxplay/Mp4HeaderLengths.h"
 #include "outside/vxplay/ParameterSets.h"
@@ -43,6 +44,25 @@ int64_t ownStepUs(const Track& t, const AVPacket& pkt)
         return av_rescale(1024, 1000000, d.sample_rate);
     return 0;
 }
+// The parameter sets of a camera that gives them only in band, taken from
+// the key frame the file starts with, in the form the track's packets have;
+// empty when the track has its sets already or the key frame has none.
+std::vector<uint8_t> inBandParameterSets(const Track& t, const AVCodecParameters& par, const StreamPacket& key)
+{
+    const AVPacket& pkt = *key.pkt;
+    if (!t.lengthPrefixed) {
+        if (par.extradata_size > 0 || key.track->lengthPrefixed)
+            return {};
+        return extractParameterSets(AVCodecID(t.desc.codec_id), pkt.data, pkt.size);
+    }
+    if (avcConfigSequenceSets(par.extradata, par.extradata_size) > 0 || !key.track->lengthPrefixed)
+        return {};
+    std::vector<NalSpan> units;
+    splitLengthPrefixed(pkt.data, pkt.size, units);
+    std::vector<uint8_t> config = makeAvcConfig(pkt.data, units);
+    return avcConfigSequenceSets(config.data(), int(config.size())) > 0 ? config : std::vector<uint8_t>();
+}
+
 // The muxer holds the open fragment's media in one buffer grown by half at a
 // time: below the mapping size it comes from the heap and is reused by the
 // next fragment instead of being mapped, faulted in page by page and unmapped
@@ -148,15 +168,14 @@ int Mp4Recorder::openMuxer(const StreamPacket& first, const std::vector<TrackPtr
         } else {
             err = t.toParameters(o.stream->codecpar);
             o.stream->time_base = t.timeBase();
-            if (err >= 0 && t.isVideo() && o.stream->codecpar->extradata_size == 0) {
-                // The camera gave no parameter sets out of band: take them from the key frame.
-                std::vector<uint8_t> sets =
-                    extractParameterSets(AVCodecID(t.desc.codec_id), first.pkt->data, first.pkt->size);
+            if (err >= 0 && t.isVideo() && first.isVideo()) {
+                std::vector<uint8_t> sets = inBandParameterSets(t, *o.stream->codecpar, first);
                 if (!sets.empty()) {
                     auto* p = static_cast<uint8_t*>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
                     if (!p)
                         return fail(AVERROR(ENOMEM), "cannot start");
                     memcpy(p, sets.data(), sets.size());
+                    av_freep(&o.stream->codecpar->extradata);
                     o.stream->codecpar->extradata = p;
                     o.stream->codecpar->extradata_size = int(sets.size());
                 }
@@ -292,8 +311,10 @@ int Mp4Recorder::writeEncoded(Output& o, AVPacket* enc)
         o.firstDts = enc->dts;
     o.endTs = enc->dts + std::max<int64_t>(enc->duration, 0);
     int e = av_write_frame(m_fmt.get(), enc);
-    if (e >= 0)
+    if (e >= 0) {
         ++m_packetsWritten;
+        e = m_file.flush();  // a fragment the packet closed goes to the file now
+    }
     return e;
 }
 
@@ -314,18 +335,16 @@ int Mp4Recorder::writeMuxed(Output& o, AVPacket* pkt, int64_t timeUs, int64_t pt
         o.firstDts = dts;
     o.endTs = dts + std::max<int64_t>(pkt->duration, 0);
     m_lastOutUs = std::max(m_lastOutUs, timeUs);
-    const bool videoKey = key && o.track->isVideo();
     int err = av_write_frame(m_fmt.get(), pkt);
     if (err < 0)
         return fail(err, "cannot write");
     ++m_packetsWritten;
     ++m_packetsTaken;
-    if (videoKey) {
-        // A key frame closed the previous fragment inside the muxer: put it on disk.
-        err = m_file.flush();
-        if (err < 0)
-            return fail(err, "cannot write");
-    }
+    // A fragment the packet closed (at a key frame, or at its size or
+    // length) goes to the file now: a crash loses only the open one.
+    err = m_file.flush();
+    if (err < 0)
+        return fail(err, "cannot write");
     return VXPLAY_OK;
 }
 
