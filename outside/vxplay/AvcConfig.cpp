@@ -106,8 +106,10 @@ std::vector<uint8_t> makeAvcConfig(const uint8_t* data, const std::vector<NalSpa
     if (first && profile != 66 && profile != 77 && profile != 88) {
         unsigned chroma = 1, lumaDepth = 0, chromaDepth = 0;
         if (carriesChroma(profile)) {
-            BitReader r(first + 4, sps.front()->size - 4);
-            r.ue();  // seq_parameter_set_id
+            // From the unit's start, so that an escape among the first bytes is seen.
+            BitReader r(first + 1, sps.front()->size - 1);
+            r.bits(24);  // profile, constraint flags, level
+            r.ue();      // seq_parameter_set_id
             chroma = std::min(r.ue(), 3u);
             if (chroma == 3)
                 r.bit();  // separate_colour_plane_flag

@@ -282,18 +282,24 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
     }
 
     // Copied packet: move it onto the file's time line, in microseconds.
-    av_packet_unref(m_work.get());
-    int err = av_packet_ref(m_work.get(), p.pkt.get());
-    if (err < 0)
-        return fail(err, "cannot write");
+    // The muxer copies the bytes into its fragment before av_write_frame
+    // returns, so it is handed them without a reference of its own: no
+    // reference is made and dropped for every packet, here or inside it.
+    AVPacket* work = m_work.get();
+    av_packet_unref(work);
+    work->data = p.pkt->data;
+    work->size = p.pkt->size;
     const AVRational tb = o.track->timeBase();
     int64_t ptsOffsetUs = 0;
     if (p.pkt->pts != AV_NOPTS_VALUE && p.pkt->dts != AV_NOPTS_VALUE)
         ptsOffsetUs = av_rescale_q(p.pkt->pts - p.pkt->dts, tb, kMicro);
     if (ptsOffsetUs < 0)
         ptsOffsetUs = 0;
-    m_work->duration = av_rescale_q(o.clock.stepUs(), kMicro, o.stream->time_base);
-    return writeMuxed(o, m_work.get(), timeUs, ptsOffsetUs, p.key);
+    work->duration = av_rescale_q(o.clock.stepUs(), kMicro, o.stream->time_base);
+    const int err = writeMuxed(o, work, timeUs, ptsOffsetUs, p.key);
+    work->data = nullptr;  // the bytes stay the packet's
+    work->size = 0;
+    return err;
 }
 
 int Mp4Recorder::writeEncoded(Output& o, AVPacket* enc)
