@@ -3,6 +3,7 @@
 
 #include "StreamFixture.h"
 
+#include "outside/vxplay/AvcConfig.h"
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/OutputFile.h"
 #include "support/SyncGate.h"
@@ -579,6 +580,55 @@ TEST_F(Recorder, ABusyStreamGoesToDiskInBoundedFragmentsAndEveryKeyFrameStartsOn
     const auto r = vxtest::probe(path);
     EXPECT_EQ(r.videoFrames, 150);
     EXPECT_EQ(r.audioCodec, "aac");
+}
+
+// A camera that sends its parameter sets only before each key frame: the
+// file takes them from its first key frame, and a snapshot taken meanwhile
+// decodes from the packets alone.
+TEST(RecorderInBandSets, ACameraWithoutSetsInItsDescriptionStillGivesAFileAndAPicture)
+{
+    const StreamFixture& fixture = StreamFixture::get();
+    const std::string dir = vxtest::scratchDir("in-band");
+    vxplay_inst inst = nullptr;
+    ASSERT_EQ(vxplay_create_instance(&inst, 0, 0), 0);
+    std::vector<vxstream_track> tracks = fixture.tracks;
+    tracks[0].extradata = nullptr;
+    tracks[0].extradata_size = 0;
+    for (const auto& t : tracks)
+        ASSERT_EQ(vxplay_init_track(inst, &t), 0);
+    const std::string path = dir + "/in-band.mp4";
+    ASSERT_EQ(vxplay_record_start(inst, path.c_str(), 1, nullptr, nullptr), 0);
+    const std::string snap = dir + "/in-band.png";
+    RecordLog snapLog;
+    ASSERT_EQ(vxplay_snapshot(inst, snap.c_str(), &RecordLog::callback, &snapLog), 0);
+    fixture.feed(inst, 0, 4);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        std::lock_guard lock(snapLog.mutex);
+        return !snapLog.calls.empty();
+    }));
+    ASSERT_EQ(vxplay_record_stop(inst), 0);
+    vxplay_destroy_instance(inst);
+
+    {
+        std::lock_guard lock(snapLog.mutex);
+        ASSERT_EQ(snapLog.calls.size(), 1u);
+        EXPECT_EQ(snapLog.calls[0].first, 0);
+    }
+    EXPECT_GT(fs::file_size(snap), 0u);
+    const auto r = vxtest::probe(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.videoCodec, "h264");
+    EXPECT_EQ(r.width, StreamFixture::kWidth);
+    EXPECT_EQ(r.height, StreamFixture::kHeight);
+    EXPECT_TRUE(r.firstFrameKey);
+    EXPECT_EQ(r.videoFrames, 100);
+    // The header itself holds the sets, for a player that reads no further
+    // before it sets up its decoder.
+    AVFormatContext* raw = nullptr;
+    ASSERT_EQ(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), 0);
+    vxwrap::InputFormatPtr file(raw);
+    const AVCodecParameters* video = file->streams[0]->codecpar;
+    EXPECT_EQ(vxplay::avcConfigSequenceSets(video->extradata, video->extradata_size), 1);
 }
 
 // The child half of the next test: records until it is killed.
