@@ -67,7 +67,7 @@ int OutputFile::create(const std::string& path)
     io->direct = 1;
     m_avio.reset(io);
     m_pending.clear();
-    m_cursor = 0;
+    m_at = 0;
     m_fd = fd;
     m_path = path;
     m_error = 0;
@@ -88,29 +88,46 @@ int OutputFile::writePacket(void* opaque, uint8_t* buf, int size)
     if (self->m_error)
         return self->m_error;
     std::vector<uint8_t>& pending = self->m_pending;
-    if (size < kDirectWriteBytes || self->m_cursor < pending.size()) {
-        // Over what waits where the muxer went back (a box's size), then on.
-        const size_t over = std::min(size_t(size), pending.size() - self->m_cursor);
-        std::copy(buf, buf + over, pending.begin() + ptrdiff_t(self->m_cursor));
-        pending.insert(pending.end(), buf + over, buf + size);
-        self->m_cursor += size_t(size);
+    if (self->m_at == self->m_written + int64_t(pending.size()) && size >= kDirectWriteBytes) {
+        const int err = self->writeOut(buf, size_t(size));
+        if (err < 0)
+            return err;
+        self->m_at += size;
         return size;
     }
-    const int err = self->writeOut(buf, size_t(size));
-    return err < 0 ? err : size;
+    const uint8_t* from = buf;
+    size_t left = size_t(size);
+    if (self->m_at < self->m_written) {
+        // Back in what the file holds already: a box larger than what waits.
+        const size_t n = size_t(std::min(int64_t(left), self->m_written - self->m_at));
+        const int err = self->overwrite(self->m_at, from, n);
+        if (err < 0) {
+            self->m_error = err;
+            return err;
+        }
+        from += n;
+        left -= n;
+        self->m_at += int64_t(n);
+    }
+    // Over what waits (where the muxer went back to a box's size), then on.
+    const size_t at = size_t(self->m_at - self->m_written);
+    const size_t over = std::min(left, pending.size() - at);
+    std::copy(from, from + over, pending.begin() + ptrdiff_t(at));
+    pending.insert(pending.end(), from + over, from + left);
+    self->m_at += int64_t(left);
+    return size;
 }
 
-// The muxer goes back to fill in the size of a box it has written; with its
-// writes handed on as they come, the box waits in m_pending, and is written
-// over there. Bytes already in the file are not reached this way.
+// The muxer goes back to fill in the size of a box once it has written the
+// box; its next writes land there, in what waits or in the file.
 int64_t OutputFile::seekPacket(void* opaque, int64_t offset, int whence)
 {
     auto* self = static_cast<OutputFile*>(opaque);
     if (whence != SEEK_SET)
         return AVERROR(ENOSYS);
-    if (offset < self->m_written || offset > self->m_written + int64_t(self->m_pending.size()))
-        return AVERROR(EPIPE);
-    self->m_cursor = size_t(offset - self->m_written);
+    if (offset < 0 || offset > self->m_written + int64_t(self->m_pending.size()))
+        return AVERROR(EINVAL);
+    self->m_at = offset;
     return offset;
 }
 
@@ -144,7 +161,6 @@ int OutputFile::writeOut(const uint8_t* buf, size_t size)
         }
     }
     m_pending.clear();  // keeps its capacity for the next fragment
-    m_cursor = 0;
     m_written += total;
     if (m_written - m_sentToDisk >= kCacheWindowBytes)
         handBackWritten();
@@ -252,7 +268,6 @@ void OutputFile::discard()
         return;
     m_avio.reset();
     m_pending.clear();
-    m_cursor = 0;
     ::close(m_fd);
     m_fd = -1;
     ::unlink(m_path.c_str());

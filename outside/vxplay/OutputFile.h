@@ -62,7 +62,7 @@ private:
     int m_fd = -1;
     vxwrap::AvioPtr m_avio;
     std::vector<uint8_t> m_pending;  // the muxer's small writes, not yet in the file
-    size_t m_cursor = 0;             // where in m_pending the muxer's next write goes
+    int64_t m_at = 0;                // where the muxer's next write goes, in the file
     int m_error = 0;
     int64_t m_written = 0;
     int64_t m_sentToDisk = 0;  // the bytes before this are on their way to the disk

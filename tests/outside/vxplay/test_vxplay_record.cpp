@@ -752,6 +752,49 @@ size_t CachedBytes(const std::string& path, size_t size)
 
 }  // namespace
 
+// The muxer fills in a box's size once the box is written, by going back
+// to it: in the bytes still waiting for the fragment's media, or in the file
+// when the box is larger than those.
+TEST(OutputFile, ABoxSizeFilledInAfterwardsLandsWhereItBelongs)
+{
+    const std::string path = vxtest::scratchDir("OutputFileSizes") + "/boxes.mp4";
+    vxplay::OutputFile file;
+    ASSERT_EQ(file.create(path), VXPLAY_OK);
+    AVIOContext* io = file.avio();
+    std::vector<uint8_t> expected;
+    auto box = [&](const char* type, size_t bodyBytes) {
+        const int64_t start = avio_tell(io);
+        avio_wb32(io, 0);
+        avio_write(io, reinterpret_cast<const uint8_t*>(type), 4);
+        const std::vector<uint8_t> body(bodyBytes, uint8_t(bodyBytes));
+        avio_write(io, body.data(), int(body.size()));
+        const int64_t end = avio_tell(io);
+        EXPECT_EQ(avio_seek(io, start, SEEK_SET), start);
+        avio_wb32(io, uint32_t(end - start));
+        EXPECT_EQ(avio_seek(io, end, SEEK_SET), end);
+        const uint32_t n = uint32_t(end - start);
+        expected.insert(expected.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        expected.insert(expected.end(), type, type + 4);
+        expected.insert(expected.end(), body.begin(), body.end());
+    };
+    box("moof", 100);
+    box("mdat", 200000);  // the media: large enough to go to the file at once
+    box("moof", 60);
+    ASSERT_EQ(file.flush(), 0);
+    EXPECT_EQ(file.written(), int64_t(expected.size()));
+    // Two tracks' media one after the other, as a fragment ends.
+    const std::vector<uint8_t> video(40000, 0x41), sound(300, 0x42);
+    avio_write(io, video.data(), int(video.size()));
+    avio_write(io, sound.data(), int(sound.size()));
+    expected.insert(expected.end(), video.begin(), video.end());
+    expected.insert(expected.end(), sound.begin(), sound.end());
+    box("free", 10);
+    ASSERT_EQ(file.close(), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(back == expected) << back.size() << " bytes, expected " << expected.size();
+}
+
 TEST(OutputFile, AFileBeingWrittenLeavesNoTrailOfPagesInTheCache)
 {
     const std::string dir = vxtest::scratchDir("OutputFileCache");
