@@ -1,7 +1,7 @@
 #include "outside/vxplay/Mp4Recorder.h"
 
 #include "outside/vxplay/AvError.h"
-#include "outside/vxplay/AvcConfig.h"
+#include "outside/vxplay/DecoderConfig.h"
 #include "outside/vxplay/MallocTuning.h"
 #include "outside/vxplay/Mp4HeaderLengths.h"
 #include "outside/vxplay/ParameterSets.h"
@@ -55,12 +55,13 @@ std::vector<uint8_t> inBandParameterSets(const Track& t, const AVCodecParameters
             return {};
         return extractParameterSets(AVCodecID(t.desc.codec_id), pkt.data, pkt.size);
     }
-    if (avcConfigSequenceSets(par.extradata, par.extradata_size) > 0 || !key.track->lengthPrefixed)
+    const auto codec = AVCodecID(t.desc.codec_id);
+    if (decoderConfigSequenceSets(codec, par.extradata, par.extradata_size) > 0 || !key.track->lengthPrefixed)
         return {};
     std::vector<NalSpan> units;
     splitLengthPrefixed(pkt.data, pkt.size, units);
-    std::vector<uint8_t> config = makeAvcConfig(pkt.data, units);
-    return avcConfigSequenceSets(config.data(), int(config.size())) > 0 ? config : std::vector<uint8_t>();
+    std::vector<uint8_t> config = makeDecoderConfig(codec, pkt.data, units);
+    return decoderConfigSequenceSets(codec, config.data(), int(config.size())) > 0 ? config : std::vector<uint8_t>();
 }
 
 // The muxer holds the open fragment's media in one buffer grown by half at a

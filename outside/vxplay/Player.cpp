@@ -216,7 +216,7 @@ int Player::setAudioEnabled(bool on)
 // ---- the stream
 
 namespace {
-// The packet's own copy of the transport's bytes. H.264 is taken apart at
+// The packet's own copy of the transport's bytes. H.264 and H.265 are taken apart at
 // its start codes as it is copied, into the units behind 4-byte lengths that
 // the file holds and the decoder is told to expect (Track::lengthPrefixed):
 // the one search of the packet happens here, with the copy that is made

@@ -1,6 +1,6 @@
 #include "outside/vxplay/Track.h"
 
-#include "outside/vxplay/AvcConfig.h"
+#include "outside/vxplay/DecoderConfig.h"
 
 #include <cstring>
 
@@ -22,10 +22,10 @@ std::shared_ptr<const Track> Track::fromDescription(const vxstream_track& d)
     // Parameter sets given in another form (a configuration record) speak
     // of packets in that form too: those packets are kept as they come.
     const bool annexB = t->extradata.empty() || beginsWithStartCode(t->extradata.data(), int(t->extradata.size()));
-    if (t->isVideo() && d.codec_id == AV_CODEC_ID_H264 && annexB) {
+    if (t->isVideo() && hasDecoderConfig(AVCodecID(d.codec_id)) && annexB) {
         std::vector<NalSpan> units;
         splitAnnexB(t->extradata.data(), int(t->extradata.size()), units);
-        t->extradata = makeAvcConfig(t->extradata.data(), units);
+        t->extradata = makeDecoderConfig(AVCodecID(d.codec_id), t->extradata.data(), units);
         t->lengthPrefixed = true;
     }
     return t;

@@ -1,7 +1,7 @@
 // Start codes into lengths: where a packet's units begin and end, and the
 // configuration record made of an H.264 stream's parameter sets.
 
-#include "outside/vxplay/AvcConfig.h"
+#include "outside/vxplay/DecoderConfig.h"
 #include "outside/vxplay/NalUnits.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST(AvcConfig, TheRecordCarriesTheSetsAndWhatTheirProfileAsksFor)
         stream.insert(stream.end(), {0, 0, 1, 0x65, 0x88});  // a slice: not part of the record
         std::vector<NalSpan> spans;
         vxplay::splitAnnexB(stream.data(), int(stream.size()), spans);
-        const Bytes config = vxplay::makeAvcConfig(stream.data(), spans);
+        const Bytes config = vxplay::makeDecoderConfig(AV_CODEC_ID_H264, stream.data(), spans);
 
         Bytes expected = {1, r.sps[1], r.sps[2], r.sps[3], 0xff, 0xe1, 0, uint8_t(r.sps.size())};
         expected.insert(expected.end(), r.sps.begin(), r.sps.end());
@@ -127,7 +127,7 @@ TEST(AvcConfig, TheRecordCarriesTheSetsAndWhatTheirProfileAsksFor)
         expected.insert(expected.end(), pps.begin(), pps.end());
         expected.insert(expected.end(), r.tail.begin(), r.tail.end());
         EXPECT_EQ(config, expected);
-        EXPECT_EQ(vxplay::avcConfigSequenceSets(config.data(), int(config.size())), 1);
+        EXPECT_EQ(vxplay::decoderConfigSequenceSets(AV_CODEC_ID_H264, config.data(), int(config.size())), 1);
     }
 }
 
@@ -136,11 +136,11 @@ TEST(AvcConfig, WithoutSetsTheRecordHoldsNoneAndSaysSo)
     const Bytes slice = {0, 0, 1, 0x65, 0x88};
     std::vector<NalSpan> spans;
     vxplay::splitAnnexB(slice.data(), int(slice.size()), spans);
-    const Bytes config = vxplay::makeAvcConfig(slice.data(), spans);
+    const Bytes config = vxplay::makeDecoderConfig(AV_CODEC_ID_H264, slice.data(), spans);
     EXPECT_EQ(config, (Bytes{1, 0, 0, 0, 0xff, 0xe0, 0}));
-    EXPECT_EQ(vxplay::avcConfigSequenceSets(config.data(), int(config.size())), 0);
+    EXPECT_EQ(vxplay::decoderConfigSequenceSets(AV_CODEC_ID_H264, config.data(), int(config.size())), 0);
     const Bytes annexB = {0, 0, 0, 1, 0x67, 100};
-    EXPECT_EQ(vxplay::avcConfigSequenceSets(annexB.data(), int(annexB.size())), 0);
+    EXPECT_EQ(vxplay::decoderConfigSequenceSets(AV_CODEC_ID_H264, annexB.data(), int(annexB.size())), 0);
 }
 
 }  // namespace

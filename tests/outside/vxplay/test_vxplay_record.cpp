@@ -3,7 +3,7 @@
 
 #include "StreamFixture.h"
 
-#include "outside/vxplay/AvcConfig.h"
+#include "outside/vxplay/DecoderConfig.h"
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/OutputFile.h"
 #include "support/SyncGate.h"
@@ -628,7 +628,96 @@ TEST(RecorderInBandSets, ACameraWithoutSetsInItsDescriptionStillGivesAFileAndAPi
     ASSERT_EQ(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), 0);
     vxwrap::InputFormatPtr file(raw);
     const AVCodecParameters* video = file->streams[0]->codecpar;
-    EXPECT_EQ(vxplay::avcConfigSequenceSets(video->extradata, video->extradata_size), 1);
+    EXPECT_EQ(vxplay::decoderConfigSequenceSets(AV_CODEC_ID_H264, video->extradata, video->extradata_size), 1);
+}
+
+// An H.265 camera: the file's configuration record is the one FFmpeg's own
+// muxer makes of the same parameter sets, and the file plays whole.
+TEST(RecorderH265, TheFileHoldsTheRecordAPlayerExpectsAndEveryPicture)
+{
+    const std::string dir = vxtest::scratchDir("h265");
+    const std::string raw = dir + "/camera.hevc", reference = dir + "/reference.mp4";
+    vxtest::runCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=25 -t 4 -c:v libx265 "
+                       "-preset ultrafast -x265-params log-level=error -bf 0 -g 50 -pix_fmt yuv420p -y '"
+                       + raw + "' && ffmpeg -nostdin -v error -i '" + raw + "' -c copy -y '" + reference + "' 2>&1");
+    auto headerRecord = [](const std::string& path) {
+        AVFormatContext* ctx = nullptr;
+        if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0)
+            return std::vector<uint8_t>();
+        vxwrap::InputFormatPtr file(ctx);
+        const AVCodecParameters* v = file->streams[0]->codecpar;
+        return std::vector<uint8_t>(v->extradata, v->extradata + v->extradata_size);
+    };
+    const std::vector<uint8_t> expected = headerRecord(reference);
+    ASSERT_GT(expected.size(), 23u) << "ffmpeg with libx265 made no reference file";
+
+    // The camera's packets, as the transport hands them: Annex-B, the
+    // parameter sets also in the track's description.
+    AVFormatContext* ctx = nullptr;
+    ASSERT_EQ(avformat_open_input(&ctx, raw.c_str(), nullptr, nullptr), 0);
+    vxwrap::InputFormatPtr input(ctx);
+    std::vector<vxtest::FixturePacket> packets;
+    vxwrap::PacketPtr pkt = vxwrap::makePacket();
+    while (av_read_frame(ctx, pkt.get()) >= 0) {
+        vxtest::FixturePacket p;
+        p.mediaType = VXSTREAM_MEDIA_VIDEO;
+        p.data.assign(pkt->data, pkt->data + pkt->size);
+        p.pts = p.dts = 900000000 + int64_t(packets.size()) * 3600;
+        p.flags = (pkt->flags & AV_PKT_FLAG_KEY) ? VXSTREAM_FLAG_KEY : 0;
+        packets.push_back(std::move(p));
+        av_packet_unref(pkt.get());
+    }
+    ASSERT_EQ(packets.size(), 100u);
+    std::vector<uint8_t> sets;  // the units before the first picture's slice
+    {
+        std::vector<vxplay::NalSpan> units;
+        const auto& first = packets[0].data;
+        vxplay::splitAnnexB(first.data(), int(first.size()), units);
+        for (const auto& u : units) {
+            const int type = (first[size_t(u.begin)] >> 1) & 0x3f;
+            if (type < 32 || type > 34)
+                continue;
+            sets.insert(sets.end(), {0, 0, 0, 1});
+            sets.insert(sets.end(), first.begin() + u.begin, first.begin() + u.begin + u.size);
+        }
+    }
+    vxstream_track track{};
+    track.media_type = VXSTREAM_MEDIA_VIDEO;
+    track.codec_id = AV_CODEC_ID_HEVC;
+    track.time_base_num = 1;
+    track.time_base_den = 90000;
+    track.width = 320;
+    track.height = 240;
+    track.frame_rate_num = 25;
+    track.frame_rate_den = 1;
+    track.extradata = sets.data();
+    track.extradata_size = int(sets.size());
+
+    vxplay_inst inst = nullptr;
+    ASSERT_EQ(vxplay_create_instance(&inst, 0, 0), 0);
+    ASSERT_EQ(vxplay_init_track(inst, &track), 0);
+    const std::string path = dir + "/h265.mp4";
+    ASSERT_EQ(vxplay_record_start(inst, path.c_str(), 0, nullptr, nullptr), 0);
+    // A snapshot meanwhile: the decoder takes the same packets.
+    RecordLog snapLog;
+    ASSERT_EQ(vxplay_snapshot(inst, (dir + "/h265.png").c_str(), &RecordLog::callback, &snapLog), 0);
+    for (const auto& p : packets)
+        StreamFixture::input(inst, p);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        std::lock_guard lock(snapLog.mutex);
+        return !snapLog.calls.empty() && snapLog.calls[0].first == 0;
+    }));
+    ASSERT_EQ(vxplay_record_stop(inst), 0);
+    vxplay_destroy_instance(inst);
+
+    EXPECT_EQ(headerRecord(path), expected);
+    const auto r = vxtest::probe(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.videoCodec, "hevc");
+    EXPECT_EQ(r.width, 320);
+    EXPECT_TRUE(r.firstFrameKey);
+    EXPECT_EQ(r.videoFrames, 100);
+    EXPECT_EQ(vxtest::runCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1"), "");
 }
 
 // The child half of the next test: records until it is killed.
