@@ -601,11 +601,14 @@ TEST(RecorderInBandSets, ACameraWithoutSetsInItsDescriptionStillGivesAFileAndAPi
     const std::string snap = dir + "/in-band.png";
     RecordLog snapLog;
     ASSERT_EQ(vxplay_snapshot(inst, snap.c_str(), &RecordLog::callback, &snapLog), 0);
-    fixture.feed(inst, 0, 4);
+    // The first key frame's group, then a wait for the picture: a decoder
+    // that falls behind a stream fed this fast skips to a later key frame.
+    fixture.feed(inst, 0, 0.5);
     EXPECT_TRUE(vxtest::WaitUntil([&] {
         std::lock_guard lock(snapLog.mutex);
         return !snapLog.calls.empty();
     }));
+    fixture.feed(inst, 0.5, 4);
     ASSERT_EQ(vxplay_record_stop(inst), 0);
     vxplay_destroy_instance(inst);
 
@@ -701,12 +704,14 @@ TEST(RecorderH265, TheFileHoldsTheRecordAPlayerExpectsAndEveryPicture)
     // A snapshot meanwhile: the decoder takes the same packets.
     RecordLog snapLog;
     ASSERT_EQ(vxplay_snapshot(inst, (dir + "/h265.png").c_str(), &RecordLog::callback, &snapLog), 0);
-    for (const auto& p : packets)
-        StreamFixture::input(inst, p);
+    for (size_t i = 0; i < 10; ++i)
+        StreamFixture::input(inst, packets[i]);
     EXPECT_TRUE(vxtest::WaitUntil([&] {
         std::lock_guard lock(snapLog.mutex);
         return !snapLog.calls.empty() && snapLog.calls[0].first == 0;
     }));
+    for (size_t i = 10; i < packets.size(); ++i)
+        StreamFixture::input(inst, packets[i]);
     ASSERT_EQ(vxplay_record_stop(inst), 0);
     vxplay_destroy_instance(inst);
 
