@@ -1,6 +1,7 @@
 #include "outside/vxplay/Mp4Recorder.h"
 
 #include "outside/vxplay/AvError.h"
+#include "outside/vxplay/DecoderConfig.h"
 #include "outside/vxplay/MallocTuning.h"
 #include "outside/vxplay/Mp4HeaderLengths.h"
 #include "outside/vxplay/ParameterSets.h"
@@ -43,6 +44,26 @@ int64_t ownStepUs(const Track& t, const AVPacket& pkt)
         return av_rescale(1024, 1000000, d.sample_rate);
     return 0;
 }
+// The parameter sets of a camera that gives them only in band, taken from
+// the key frame the file starts with, in the form the track's packets have;
+// empty when the track has its sets already or the key frame has none.
+std::vector<uint8_t> inBandParameterSets(const Track& t, const AVCodecParameters& par, const StreamPacket& key)
+{
+    const AVPacket& pkt = *key.pkt;
+    if (!t.lengthPrefixed) {
+        if (par.extradata_size > 0 || key.track->lengthPrefixed)
+            return {};
+        return extractParameterSets(AVCodecID(t.desc.codec_id), pkt.data, pkt.size);
+    }
+    const auto codec = AVCodecID(t.desc.codec_id);
+    if (decoderConfigSequenceSets(codec, par.extradata, par.extradata_size) > 0 || !key.track->lengthPrefixed)
+        return {};
+    std::vector<NalSpan> units;
+    splitLengthPrefixed(pkt.data, pkt.size, units);
+    std::vector<uint8_t> config = makeDecoderConfig(codec, pkt.data, units);
+    return decoderConfigSequenceSets(codec, config.data(), int(config.size())) > 0 ? config : std::vector<uint8_t>();
+}
+
 // The muxer holds the open fragment's media in one buffer grown by half at a
 // time: below the mapping size it comes from the heap and is reused by the
 // next fragment instead of being mapped, faulted in page by page and unmapped
@@ -148,15 +169,14 @@ int Mp4Recorder::openMuxer(const StreamPacket& first, const std::vector<TrackPtr
         } else {
             err = t.toParameters(o.stream->codecpar);
             o.stream->time_base = t.timeBase();
-            if (err >= 0 && t.isVideo() && o.stream->codecpar->extradata_size == 0) {
-                // The camera gave no parameter sets out of band: take them from the key frame.
-                std::vector<uint8_t> sets =
-                    extractParameterSets(AVCodecID(t.desc.codec_id), first.pkt->data, first.pkt->size);
+            if (err >= 0 && t.isVideo() && first.isVideo()) {
+                std::vector<uint8_t> sets = inBandParameterSets(t, *o.stream->codecpar, first);
                 if (!sets.empty()) {
                     auto* p = static_cast<uint8_t*>(av_mallocz(sets.size() + AV_INPUT_BUFFER_PADDING_SIZE));
                     if (!p)
                         return fail(AVERROR(ENOMEM), "cannot start");
                     memcpy(p, sets.data(), sets.size());
+                    av_freep(&o.stream->codecpar->extradata);
                     o.stream->codecpar->extradata = p;
                     o.stream->codecpar->extradata_size = int(sets.size());
                 }
@@ -263,18 +283,24 @@ int Mp4Recorder::write(const StreamPacket& p, const std::vector<TrackPtr>& track
     }
 
     // Copied packet: move it onto the file's time line, in microseconds.
-    av_packet_unref(m_work.get());
-    int err = av_packet_ref(m_work.get(), p.pkt.get());
-    if (err < 0)
-        return fail(err, "cannot write");
+    // The muxer copies the bytes into its fragment before av_write_frame
+    // returns, so it is handed them without a reference of its own: no
+    // reference is made and dropped for every packet, here or inside it.
+    AVPacket* work = m_work.get();
+    av_packet_unref(work);
+    work->data = p.pkt->data;
+    work->size = p.pkt->size;
     const AVRational tb = o.track->timeBase();
     int64_t ptsOffsetUs = 0;
     if (p.pkt->pts != AV_NOPTS_VALUE && p.pkt->dts != AV_NOPTS_VALUE)
         ptsOffsetUs = av_rescale_q(p.pkt->pts - p.pkt->dts, tb, kMicro);
     if (ptsOffsetUs < 0)
         ptsOffsetUs = 0;
-    m_work->duration = av_rescale_q(o.clock.stepUs(), kMicro, o.stream->time_base);
-    return writeMuxed(o, m_work.get(), timeUs, ptsOffsetUs, p.key);
+    work->duration = av_rescale_q(o.clock.stepUs(), kMicro, o.stream->time_base);
+    const int err = writeMuxed(o, work, timeUs, ptsOffsetUs, p.key);
+    work->data = nullptr;  // the bytes stay the packet's
+    work->size = 0;
+    return err;
 }
 
 int Mp4Recorder::writeEncoded(Output& o, AVPacket* enc)
@@ -292,8 +318,10 @@ int Mp4Recorder::writeEncoded(Output& o, AVPacket* enc)
         o.firstDts = enc->dts;
     o.endTs = enc->dts + std::max<int64_t>(enc->duration, 0);
     int e = av_write_frame(m_fmt.get(), enc);
-    if (e >= 0)
+    if (e >= 0) {
         ++m_packetsWritten;
+        e = m_file.flush();  // a fragment the packet closed goes to the file now
+    }
     return e;
 }
 
@@ -314,18 +342,16 @@ int Mp4Recorder::writeMuxed(Output& o, AVPacket* pkt, int64_t timeUs, int64_t pt
         o.firstDts = dts;
     o.endTs = dts + std::max<int64_t>(pkt->duration, 0);
     m_lastOutUs = std::max(m_lastOutUs, timeUs);
-    const bool videoKey = key && o.track->isVideo();
     int err = av_write_frame(m_fmt.get(), pkt);
     if (err < 0)
         return fail(err, "cannot write");
     ++m_packetsWritten;
     ++m_packetsTaken;
-    if (videoKey) {
-        // A key frame closed the previous fragment inside the muxer: put it on disk.
-        err = m_file.flush();
-        if (err < 0)
-            return fail(err, "cannot write");
-    }
+    // A fragment the packet closed (at a key frame, or at its size or
+    // length) goes to the file now: a crash loses only the open one.
+    err = m_file.flush();
+    if (err < 0)
+        return fail(err, "cannot write");
     return VXPLAY_OK;
 }
 

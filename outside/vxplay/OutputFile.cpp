@@ -2,15 +2,20 @@
 
 #include "outside/vxplay/vxplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace vxplay {
 
 namespace {
 constexpr int kAvioBufferSize = 64 * 1024;
+// A write of the muxer at least this large (a fragment's media) goes to the
+// file at once; smaller ones (boxes, a little sound) wait for it.
+constexpr int kDirectWriteBytes = 32 * 1024;
 // A recording is written once and read, if ever, much later: its pages are
 // sent to the disk and let go each time this much more was written, so that
 // many cameras do not fill the memory with pages nobody reads (pushing out
@@ -47,9 +52,9 @@ int OutputFile::create(const std::string& path)
         return VXPLAY_ERR_IO;
     }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kAvioBufferSize));
-    AVIOContext* io =
-        buffer ? avio_alloc_context(buffer, kAvioBufferSize, 1, this, nullptr, &OutputFile::writePacket, nullptr)
-               : nullptr;
+    AVIOContext* io = buffer ? avio_alloc_context(buffer, kAvioBufferSize, 1, this, nullptr, &OutputFile::writePacket,
+                                                  &OutputFile::seekPacket)
+                             : nullptr;
     if (!io) {
         av_free(buffer);
         ::close(fd);
@@ -57,7 +62,12 @@ int OutputFile::create(const std::string& path)
         return VXPLAY_ERR_NOMEM;
     }
     io->seekable = 0;
+    // Every write of the muxer comes to writePacket as it is made, not
+    // copied through the context's buffer first.
+    io->direct = 1;
     m_avio.reset(io);
+    m_pending.clear();
+    m_at = 0;
     m_fd = fd;
     m_path = path;
     m_error = 0;
@@ -67,27 +77,94 @@ int OutputFile::create(const std::string& path)
     return VXPLAY_OK;
 }
 
+// The muxer writes a fragment as its small boxes, then the media of each
+// track in one piece. The small pieces wait here, in a buffer that is kept
+// for the file's life; a large one goes to the file at once together with
+// what waits before it, in one call and without being copied; flush() sends
+// what is left. A fragment thus takes one or two writes.
 int OutputFile::writePacket(void* opaque, uint8_t* buf, int size)
 {
     auto* self = static_cast<OutputFile*>(opaque);
     if (self->m_error)
         return self->m_error;
-    int left = size;
-    while (left > 0) {
-        ssize_t n = ::write(self->m_fd, buf, size_t(left));
+    std::vector<uint8_t>& pending = self->m_pending;
+    if (self->m_at == self->m_written + int64_t(pending.size()) && size >= kDirectWriteBytes) {
+        const int err = self->writeOut(buf, size_t(size));
+        if (err < 0)
+            return err;
+        self->m_at += size;
+        return size;
+    }
+    const uint8_t* from = buf;
+    size_t left = size_t(size);
+    if (self->m_at < self->m_written) {
+        // Back in what the file holds already: a box larger than what waits.
+        const size_t n = size_t(std::min(int64_t(left), self->m_written - self->m_at));
+        const int err = self->overwrite(self->m_at, from, n);
+        if (err < 0) {
+            self->m_error = err;
+            return err;
+        }
+        from += n;
+        left -= n;
+        self->m_at += int64_t(n);
+    }
+    // Over what waits (where the muxer went back to a box's size), then on.
+    const size_t at = size_t(self->m_at - self->m_written);
+    const size_t over = std::min(left, pending.size() - at);
+    std::copy(from, from + over, pending.begin() + ptrdiff_t(at));
+    pending.insert(pending.end(), from + over, from + left);
+    self->m_at += int64_t(left);
+    return size;
+}
+
+// The muxer goes back to fill in the size of a box once it has written the
+// box; its next writes land there, in what waits or in the file.
+int64_t OutputFile::seekPacket(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<OutputFile*>(opaque);
+    if (whence != SEEK_SET)
+        return AVERROR(ENOSYS);
+    if (offset < 0 || offset > self->m_written + int64_t(self->m_pending.size()))
+        return AVERROR(EINVAL);
+    self->m_at = offset;
+    return offset;
+}
+
+int OutputFile::writeOut(const uint8_t* buf, size_t size)
+{
+    iovec parts[2] = {{m_pending.data(), m_pending.size()}, {const_cast<uint8_t*>(buf), size}};
+    iovec* part = parts;
+    int count = buf ? 2 : 1;
+    if (part->iov_len == 0) {
+        ++part;
+        --count;
+    }
+    const int64_t total = int64_t(m_pending.size() + size);
+    while (count > 0) {
+        ssize_t n = ::writev(m_fd, part, count);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            self->m_error = AVERROR(errno);
-            return self->m_error;
+            m_error = AVERROR(errno);
+            return m_error;
         }
-        buf += n;
-        left -= int(n);
+        // A short write: go on from where it stopped.
+        while (count > 0 && size_t(n) >= part->iov_len) {
+            n -= ssize_t(part->iov_len);
+            ++part;
+            --count;
+        }
+        if (count > 0) {
+            part->iov_base = static_cast<uint8_t*>(part->iov_base) + n;
+            part->iov_len -= size_t(n);
+        }
     }
-    self->m_written += size;
-    if (self->m_written - self->m_sentToDisk >= kCacheWindowBytes)
-        self->handBackWritten();
-    return size;
+    m_pending.clear();  // keeps its capacity for the next fragment
+    m_written += total;
+    if (m_written - m_sentToDisk >= kCacheWindowBytes)
+        handBackWritten();
+    return 0;
 }
 
 void OutputFile::handBackWritten()
@@ -122,6 +199,8 @@ int OutputFile::flush()
     if (!m_avio)
         return 0;
     avio_flush(m_avio.get());
+    if (!m_error && !m_pending.empty())
+        writeOut(nullptr, 0);
     return m_error ? m_error : m_avio->error;
 }
 
@@ -188,6 +267,7 @@ void OutputFile::discard()
     if (m_fd < 0)
         return;
     m_avio.reset();
+    m_pending.clear();
     ::close(m_fd);
     m_fd = -1;
     ::unlink(m_path.c_str());

@@ -4,7 +4,9 @@
 // a write lock on its open file description until it is closed
 // (vxk::IsFileBeingWritten sees it). What it wrote is sent to the disk and
 // dropped from the page cache as the file grows, a few MB behind its end.
-// Bytes it holds may be read back and written over in place (a header's
+// The muxer's writes reach the file when flush() is called (after each
+// packet the muxer takes), a fragment in one or two writes. Bytes it holds
+// may be read back and written over in place (a header's
 // fields once the file is whole); it never grows but through its AVIO.
 //
 // Threads: not thread-safe; its Mp4Recorder's owner uses it. No lock.
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace vxplay {
 
@@ -50,11 +53,16 @@ public:
 
 private:
     static int writePacket(void* opaque, uint8_t* buf, int size);
+    static int64_t seekPacket(void* opaque, int64_t offset, int whence);
+    // Writes what waits in m_pending, then buf (may be null); 0 or an AVERROR.
+    int writeOut(const uint8_t* buf, size_t size);
     void handBackWritten();
 
     std::string m_path;
     int m_fd = -1;
     vxwrap::AvioPtr m_avio;
+    std::vector<uint8_t> m_pending;  // the muxer's small writes, not yet in the file
+    int64_t m_at = 0;                // where the muxer's next write goes, in the file
     int m_error = 0;
     int64_t m_written = 0;
     int64_t m_sentToDisk = 0;  // the bytes before this are on their way to the disk

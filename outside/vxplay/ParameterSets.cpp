@@ -1,18 +1,10 @@
 #include "outside/vxplay/ParameterSets.h"
 
+#include "outside/vxplay/NalUnits.h"
+
 namespace vxplay {
 
 namespace {
-
-// Position of the next 00 00 01 at or after pos, or size.
-int findStartCode(const uint8_t* d, int size, int pos)
-{
-    for (int i = pos; i + 2 < size; ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1)
-            return i;
-    }
-    return size;
-}
 
 bool isParameterSet(AVCodecID codec, uint8_t header)
 {
@@ -34,20 +26,14 @@ std::vector<uint8_t> extractParameterSets(AVCodecID codec, const uint8_t* data, 
     std::vector<uint8_t> out;
     if (!data || size < 4)
         return out;
-    int sc = findStartCode(data, size, 0);
-    while (sc < size) {
-        const int begin = sc + 3;
-        int next = findStartCode(data, size, begin);
-        int end = next;
-        // A 4-byte start code's leading zero belongs to it, not to this unit.
-        while (end > begin && data[end - 1] == 0)
-            --end;
-        if (begin < end && isParameterSet(codec, data[begin])) {
+    std::vector<NalSpan> units;
+    splitAnnexB(data, size, units);
+    for (const NalSpan& u : units) {
+        if (isParameterSet(codec, data[u.begin])) {
             static const uint8_t kStart[4] = {0, 0, 0, 1};
             out.insert(out.end(), kStart, kStart + 4);
-            out.insert(out.end(), data + begin, data + end);
+            out.insert(out.end(), data + u.begin, data + u.begin + u.size);
         }
-        sc = next;
     }
     return out;
 }

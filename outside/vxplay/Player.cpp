@@ -1,5 +1,7 @@
 #include "outside/vxplay/Player.h"
 
+#include "outside/vxplay/NalUnits.h"
+
 #include "platform/ui/api/vxsurface.h"
 #include "utility/vx_log.h"
 
@@ -213,6 +215,31 @@ int Player::setAudioEnabled(bool on)
 
 // ---- the stream
 
+namespace {
+// The packet's own copy of the transport's bytes. H.264 and H.265 are taken apart at
+// its start codes as it is copied, into the units behind 4-byte lengths that
+// the file holds and the decoder is told to expect (Track::lengthPrefixed):
+// the one search of the packet happens here, with the copy that is made
+// anyway, and the file's writer takes the bytes as they are.
+int copyPacket(const Track& track, const uint8_t* data, int size, AVPacket* pkt)
+{
+    if (!track.lengthPrefixed) {
+        if (av_new_packet(pkt, size) < 0)
+            return VXPLAY_ERR_NOMEM;
+        memcpy(pkt->data, data, size_t(size));
+        return VXPLAY_OK;
+    }
+    thread_local std::vector<NalSpan> units;
+    splitAnnexB(data, size, units);
+    if (units.empty())
+        return VXPLAY_ERR_ARG;  // nothing but zero bytes
+    if (av_new_packet(pkt, lengthPrefixedSize(units)) < 0)
+        return VXPLAY_ERR_NOMEM;
+    writeLengthPrefixed(data, units, pkt->data);
+    return VXPLAY_OK;
+}
+}  // namespace
+
 std::shared_ptr<const std::vector<TrackPtr>> Player::tracks()
 {
     std::lock_guard lock(m_trackMutex);
@@ -268,9 +295,11 @@ int Player::input(int streamIndex, int mediaType, const uint8_t* data, int size,
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
     sp->pkt = vxwrap::makePacket();
-    if (!sp->pkt || av_new_packet(sp->pkt.get(), size) < 0)
+    if (!sp->pkt)
         return VXPLAY_ERR_NOMEM;
-    memcpy(sp->pkt->data, data, size_t(size));
+    const int copied = copyPacket(*track, data, size, sp->pkt.get());
+    if (copied != VXPLAY_OK)
+        return copied;
     sp->pkt->pts = pts == VXSTREAM_NOPTS ? AV_NOPTS_VALUE : pts;
     sp->pkt->dts = dts == VXSTREAM_NOPTS ? AV_NOPTS_VALUE : dts;
     sp->pkt->stream_index = streamIndex;

@@ -1,5 +1,7 @@
 #include "outside/vxplay/Track.h"
 
+#include "outside/vxplay/DecoderConfig.h"
+
 #include <cstring>
 
 namespace vxplay {
@@ -17,6 +19,15 @@ std::shared_ptr<const Track> Track::fromDescription(const vxstream_track& d)
     if (d.extradata_size > 0)
         t->extradata.assign(d.extradata, d.extradata + d.extradata_size);
     t->desc.extradata = nullptr;
+    // Parameter sets given in another form (a configuration record) speak
+    // of packets in that form too: those packets are kept as they come.
+    const bool annexB = t->extradata.empty() || beginsWithStartCode(t->extradata.data(), int(t->extradata.size()));
+    if (t->isVideo() && hasDecoderConfig(AVCodecID(d.codec_id)) && annexB) {
+        std::vector<NalSpan> units;
+        splitAnnexB(t->extradata.data(), int(t->extradata.size()), units);
+        t->extradata = makeDecoderConfig(AVCodecID(d.codec_id), t->extradata.data(), units);
+        t->lengthPrefixed = true;
+    }
     return t;
 }
 

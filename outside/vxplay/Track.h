@@ -14,6 +14,11 @@ namespace vxplay {
 struct Track {
     vxstream_track desc{};  // extradata pointer cleared: see extradata
     std::vector<uint8_t> extradata;
+    // H.264 or H.265 that came with start codes: the player turns every
+    // packet into units behind 4-byte lengths as it takes it (the form an
+    // MP4 sample holds), and extradata is the matching configuration record
+    // (DecoderConfig), which tells a decoder the same.
+    bool lengthPrefixed = false;
 
     static std::shared_ptr<const Track> fromDescription(const vxstream_track& d);
     bool isVideo() const { return desc.media_type == VXSTREAM_MEDIA_VIDEO; }

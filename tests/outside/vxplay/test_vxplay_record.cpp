@@ -3,6 +3,7 @@
 
 #include "StreamFixture.h"
 
+#include "outside/vxplay/DecoderConfig.h"
 #include "outside/vxplay/Mp4Recorder.h"
 #include "outside/vxplay/OutputFile.h"
 #include "support/SyncGate.h"
@@ -581,6 +582,149 @@ TEST_F(Recorder, ABusyStreamGoesToDiskInBoundedFragmentsAndEveryKeyFrameStartsOn
     EXPECT_EQ(r.audioCodec, "aac");
 }
 
+// A camera that sends its parameter sets only before each key frame: the
+// file takes them from its first key frame, and a snapshot taken meanwhile
+// decodes from the packets alone.
+TEST(RecorderInBandSets, ACameraWithoutSetsInItsDescriptionStillGivesAFileAndAPicture)
+{
+    const StreamFixture& fixture = StreamFixture::get();
+    const std::string dir = vxtest::scratchDir("in-band");
+    vxplay_inst inst = nullptr;
+    ASSERT_EQ(vxplay_create_instance(&inst, 0, 0), 0);
+    std::vector<vxstream_track> tracks = fixture.tracks;
+    tracks[0].extradata = nullptr;
+    tracks[0].extradata_size = 0;
+    for (const auto& t : tracks)
+        ASSERT_EQ(vxplay_init_track(inst, &t), 0);
+    const std::string path = dir + "/in-band.mp4";
+    ASSERT_EQ(vxplay_record_start(inst, path.c_str(), 1, nullptr, nullptr), 0);
+    const std::string snap = dir + "/in-band.png";
+    RecordLog snapLog;
+    ASSERT_EQ(vxplay_snapshot(inst, snap.c_str(), &RecordLog::callback, &snapLog), 0);
+    // The first key frame's group, then a wait for the picture: a decoder
+    // that falls behind a stream fed this fast skips to a later key frame.
+    fixture.feed(inst, 0, 0.5);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        std::lock_guard lock(snapLog.mutex);
+        return !snapLog.calls.empty();
+    }));
+    fixture.feed(inst, 0.5, 4);
+    ASSERT_EQ(vxplay_record_stop(inst), 0);
+    vxplay_destroy_instance(inst);
+
+    {
+        std::lock_guard lock(snapLog.mutex);
+        ASSERT_EQ(snapLog.calls.size(), 1u);
+        EXPECT_EQ(snapLog.calls[0].first, 0);
+    }
+    EXPECT_GT(fs::file_size(snap), 0u);
+    const auto r = vxtest::probe(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.videoCodec, "h264");
+    EXPECT_EQ(r.width, StreamFixture::kWidth);
+    EXPECT_EQ(r.height, StreamFixture::kHeight);
+    EXPECT_TRUE(r.firstFrameKey);
+    EXPECT_EQ(r.videoFrames, 100);
+    // The header itself holds the sets, for a player that reads no further
+    // before it sets up its decoder.
+    AVFormatContext* raw = nullptr;
+    ASSERT_EQ(avformat_open_input(&raw, path.c_str(), nullptr, nullptr), 0);
+    vxwrap::InputFormatPtr file(raw);
+    const AVCodecParameters* video = file->streams[0]->codecpar;
+    EXPECT_EQ(vxplay::decoderConfigSequenceSets(AV_CODEC_ID_H264, video->extradata, video->extradata_size), 1);
+}
+
+// An H.265 camera: the file's configuration record is the one FFmpeg's own
+// muxer makes of the same parameter sets, and the file plays whole.
+TEST(RecorderH265, TheFileHoldsTheRecordAPlayerExpectsAndEveryPicture)
+{
+    const std::string dir = vxtest::scratchDir("h265");
+    const std::string raw = dir + "/camera.hevc", reference = dir + "/reference.mp4";
+    vxtest::runCommand("ffmpeg -nostdin -v error -f lavfi -i testsrc=size=320x240:rate=25 -t 4 -c:v libx265 "
+                       "-preset ultrafast -x265-params log-level=error -bf 0 -g 50 -pix_fmt yuv420p -y '"
+                       + raw + "' && ffmpeg -nostdin -v error -i '" + raw + "' -c copy -y '" + reference + "' 2>&1");
+    auto headerRecord = [](const std::string& path) {
+        AVFormatContext* ctx = nullptr;
+        if (avformat_open_input(&ctx, path.c_str(), nullptr, nullptr) != 0)
+            return std::vector<uint8_t>();
+        vxwrap::InputFormatPtr file(ctx);
+        const AVCodecParameters* v = file->streams[0]->codecpar;
+        return std::vector<uint8_t>(v->extradata, v->extradata + v->extradata_size);
+    };
+    const std::vector<uint8_t> expected = headerRecord(reference);
+    ASSERT_GT(expected.size(), 23u) << "ffmpeg with libx265 made no reference file";
+
+    // The camera's packets, as the transport hands them: Annex-B, the
+    // parameter sets also in the track's description.
+    AVFormatContext* ctx = nullptr;
+    ASSERT_EQ(avformat_open_input(&ctx, raw.c_str(), nullptr, nullptr), 0);
+    vxwrap::InputFormatPtr input(ctx);
+    std::vector<vxtest::FixturePacket> packets;
+    vxwrap::PacketPtr pkt = vxwrap::makePacket();
+    while (av_read_frame(ctx, pkt.get()) >= 0) {
+        vxtest::FixturePacket p;
+        p.mediaType = VXSTREAM_MEDIA_VIDEO;
+        p.data.assign(pkt->data, pkt->data + pkt->size);
+        p.pts = p.dts = 900000000 + int64_t(packets.size()) * 3600;
+        p.flags = (pkt->flags & AV_PKT_FLAG_KEY) ? VXSTREAM_FLAG_KEY : 0;
+        packets.push_back(std::move(p));
+        av_packet_unref(pkt.get());
+    }
+    ASSERT_EQ(packets.size(), 100u);
+    std::vector<uint8_t> sets;  // the units before the first picture's slice
+    {
+        std::vector<vxplay::NalSpan> units;
+        const auto& first = packets[0].data;
+        vxplay::splitAnnexB(first.data(), int(first.size()), units);
+        for (const auto& u : units) {
+            const int type = (first[size_t(u.begin)] >> 1) & 0x3f;
+            if (type < 32 || type > 34)
+                continue;
+            sets.insert(sets.end(), {0, 0, 0, 1});
+            sets.insert(sets.end(), first.begin() + u.begin, first.begin() + u.begin + u.size);
+        }
+    }
+    vxstream_track track{};
+    track.media_type = VXSTREAM_MEDIA_VIDEO;
+    track.codec_id = AV_CODEC_ID_HEVC;
+    track.time_base_num = 1;
+    track.time_base_den = 90000;
+    track.width = 320;
+    track.height = 240;
+    track.frame_rate_num = 25;
+    track.frame_rate_den = 1;
+    track.extradata = sets.data();
+    track.extradata_size = int(sets.size());
+
+    vxplay_inst inst = nullptr;
+    ASSERT_EQ(vxplay_create_instance(&inst, 0, 0), 0);
+    ASSERT_EQ(vxplay_init_track(inst, &track), 0);
+    const std::string path = dir + "/h265.mp4";
+    ASSERT_EQ(vxplay_record_start(inst, path.c_str(), 0, nullptr, nullptr), 0);
+    // A snapshot meanwhile: the decoder takes the same packets.
+    RecordLog snapLog;
+    ASSERT_EQ(vxplay_snapshot(inst, (dir + "/h265.png").c_str(), &RecordLog::callback, &snapLog), 0);
+    for (size_t i = 0; i < 10; ++i)
+        StreamFixture::input(inst, packets[i]);
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        std::lock_guard lock(snapLog.mutex);
+        return !snapLog.calls.empty() && snapLog.calls[0].first == 0;
+    }));
+    for (size_t i = 10; i < packets.size(); ++i)
+        StreamFixture::input(inst, packets[i]);
+    ASSERT_EQ(vxplay_record_stop(inst), 0);
+    vxplay_destroy_instance(inst);
+
+    EXPECT_EQ(headerRecord(path), expected);
+    const auto r = vxtest::probe(path);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.videoCodec, "hevc");
+    EXPECT_EQ(r.width, 320);
+    EXPECT_TRUE(r.firstFrameKey);
+    EXPECT_EQ(r.videoFrames, 100);
+    EXPECT_EQ(vxtest::runCommand("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1"), "");
+}
+
 // The child half of the next test: records until it is killed.
 TEST(RecorderChild, RecordsUntilKilled)
 {
@@ -701,6 +845,49 @@ size_t CachedBytes(const std::string& path, size_t size)
 }
 
 }  // namespace
+
+// The muxer fills in a box's size once the box is written, by going back
+// to it: in the bytes still waiting for the fragment's media, or in the file
+// when the box is larger than those.
+TEST(OutputFile, ABoxSizeFilledInAfterwardsLandsWhereItBelongs)
+{
+    const std::string path = vxtest::scratchDir("OutputFileSizes") + "/boxes.mp4";
+    vxplay::OutputFile file;
+    ASSERT_EQ(file.create(path), VXPLAY_OK);
+    AVIOContext* io = file.avio();
+    std::vector<uint8_t> expected;
+    auto box = [&](const char* type, size_t bodyBytes) {
+        const int64_t start = avio_tell(io);
+        avio_wb32(io, 0);
+        avio_write(io, reinterpret_cast<const uint8_t*>(type), 4);
+        const std::vector<uint8_t> body(bodyBytes, uint8_t(bodyBytes));
+        avio_write(io, body.data(), int(body.size()));
+        const int64_t end = avio_tell(io);
+        EXPECT_EQ(avio_seek(io, start, SEEK_SET), start);
+        avio_wb32(io, uint32_t(end - start));
+        EXPECT_EQ(avio_seek(io, end, SEEK_SET), end);
+        const uint32_t n = uint32_t(end - start);
+        expected.insert(expected.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+        expected.insert(expected.end(), type, type + 4);
+        expected.insert(expected.end(), body.begin(), body.end());
+    };
+    box("moof", 100);
+    box("mdat", 200000);  // the media: large enough to go to the file at once
+    box("moof", 60);
+    ASSERT_EQ(file.flush(), 0);
+    EXPECT_EQ(file.written(), int64_t(expected.size()));
+    // Two tracks' media one after the other, as a fragment ends.
+    const std::vector<uint8_t> video(40000, 0x41), sound(300, 0x42);
+    avio_write(io, video.data(), int(video.size()));
+    avio_write(io, sound.data(), int(sound.size()));
+    expected.insert(expected.end(), video.begin(), video.end());
+    expected.insert(expected.end(), sound.begin(), sound.end());
+    box("free", 10);
+    ASSERT_EQ(file.close(), 0);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(back == expected) << back.size() << " bytes, expected " << expected.size();
+}
 
 TEST(OutputFile, AFileBeingWrittenLeavesNoTrailOfPagesInTheCache)
 {
