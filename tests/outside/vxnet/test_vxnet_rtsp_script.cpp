@@ -166,7 +166,13 @@ TEST_F(VxnetRtspScript, BasicAccountEarlyFramesKeepAliveAndTeardown)
         std::this_thread::sleep_for(2500ms);
         EXPECT_EQ(reader.error(), VXNET_OK);
     }
-    const std::vector<std::string> requests = cam.requests();
+    // The camera's side reads the TEARDOWN on its own thread, maybe after
+    // the reader has already closed.
+    std::vector<std::string> requests = cam.requests();
+    for (int i = 0; i < 200 && countOf(requests, "TEARDOWN") == 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+        requests = cam.requests();
+    }
     // Answered with the account ("admin:s3cret" in Base64), and kept alive
     // at half the 2 s time-out while the pictures came.
     bool authorized = false;

@@ -138,8 +138,10 @@ TEST(PlayerWithCamera, CorruptStampsLeaveTheFileWithinItsWallTime)
         return;
 
     const double frame = 1.0 / kFps;
-    // The file begins at the key frame before the start, up to a second.
-    EXPECT_LE(r.video.span(), r.wall + 1.0 + frame);
+    // The file begins at the key frame before the start, up to a second; a
+    // wrong stamp whose packet came late enough to hide it (a loaded machine
+    // delays the reader by up to a batch) may add its step, about 0.1 s.
+    EXPECT_LE(r.video.span(), r.wall + 1.0 + frame + 0.1);
     // Pictures split where a flipped stamp cut one in two add a packet each;
     // one whose wrong stamp hid in how late it came adds its step.
     EXPECT_NEAR(r.video.span(), double(r.video.dts.size()) * frame, 0.3);
