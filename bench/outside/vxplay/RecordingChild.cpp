@@ -167,19 +167,19 @@ long residentKb()
 std::string StreamOutcome::toLine() const
 {
     char line[256];
-    std::snprintf(line, sizeof line, "%ld %ld %ld %ld %ld %d %d %d %d %d %d %d\n", videoReceived, audioPackets,
+    std::snprintf(line, sizeof line, "%ld %ld %ld %ld %ld %d %d %d %d %d %d %d %.3f\n", videoReceived, audioPackets,
                   audioSamples, libReceived, libRecorded, segments, recordFailures, inputFailures, streamErrors, width,
-                  height, finished ? 1 : 0);
+                  height, finished ? 1 : 0, streamSeconds);
     return line;
 }
 
 bool StreamOutcome::fromLine(const std::string& line, StreamOutcome& o)
 {
     int finished = 0;
-    if (std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld %d %d %d %d %d %d %d", &o.videoReceived, &o.audioPackets,
+    if (std::sscanf(line.c_str(), "%ld %ld %ld %ld %ld %d %d %d %d %d %d %d %lf", &o.videoReceived, &o.audioPackets,
                     &o.audioSamples, &o.libReceived, &o.libRecorded, &o.segments, &o.recordFailures, &o.inputFailures,
-                    &o.streamErrors, &o.width, &o.height, &finished)
-        != 12)
+                    &o.streamErrors, &o.width, &o.height, &finished, &o.streamSeconds)
+        != 13)
         return false;
     o.finished = finished != 0;
     return true;
@@ -263,6 +263,7 @@ int runRecording(const RecordingJob& job, int fd)
             if (s->session && s->done) {
                 vxnet_disconnect(s->session);
                 s->session = nullptr;
+                s->out.streamSeconds = std::chrono::duration<double>(Clock::now() - t2).count();
                 --open;
             }
         }
@@ -271,8 +272,10 @@ int runRecording(const RecordingJob& job, int fd)
     const long steadyKb = residentKb();
     std::string lines;
     for (auto& s : streams) {
-        if (s->session)
+        if (s->session) {
             vxnet_disconnect(s->session);  // no callback runs after this
+            s->out.streamSeconds = std::chrono::duration<double>(Clock::now() - t2).count();
+        }
         s->session = nullptr;
         if (s->recording)
             stopSegment(*s);

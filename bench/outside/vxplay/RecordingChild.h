@@ -30,6 +30,10 @@ struct StreamOutcome {
     int width = 0;
     int height = 0;
     bool finished = false;  // reached the length before the give-up time
+    // Seconds of stream taken in: from the streams being open until the session was closed.
+    // Recording begins at the first key frame, so this is more than the
+    // length by up to a key-frame interval.
+    double streamSeconds = 0;
 
     std::string toLine() const;
     static bool fromLine(const std::string& line, StreamOutcome& out);

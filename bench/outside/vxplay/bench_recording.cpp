@@ -288,6 +288,7 @@ int runOnce(const Options& o)
     Totals t, a;
     int unfinished = 0, recordFailures = 0, inputFailures = 0, streamErrors = 0, segments = 0, width = 0, height = 0;
     size_t pos = 0;
+    double ourStreamSeconds = 0;  // summed over the streams
     for (int i = 0; i < o.streams; ++i) {
         const size_t end = lines.find('\n', pos);
         StreamOutcome so;
@@ -296,6 +297,7 @@ int runOnce(const Options& o)
             return 1;
         }
         pos = end + 1;
+        ourStreamSeconds += so.streamSeconds;
         SegmentCount c = countSegments(oursDir + "/" + std::to_string(i));
         t.addFiles(c);
         t.received += so.videoReceived;
@@ -320,8 +322,13 @@ int runOnce(const Options& o)
                 &steadyKb);
 
     const double N = o.streams;
+    // CPU per 30 s of stream each side took in: ours takes in more than the
+    // length, since each of its streams waits for a key frame before its
+    // first file and stops at the first picture past the length; the floor
+    // and the anchor read for the length itself.
     const double per30 = 30.0 / o.seconds;
     const double ourCpu = ours.cpuSeconds / N;
+    const double ourPer30 = ourStreamSeconds > 0 ? ourCpu * 30.0 / (ourStreamSeconds / N) : 0;
     const double ancCpu = anchorCpu / anchorCount(o);
     const double ourMem = static_cast<double>(ours.maxRssKb - idle.maxRssKb) / 1024.0 / N;
     const double ancMem = anchorRssKb / 1024.0 / anchorCount(o);
@@ -336,9 +343,10 @@ int runOnce(const Options& o)
     std::printf("load average %.2f before, %.2f after (%ld cores)\n", loadBefore, loadAfter,
                 sysconf(_SC_NPROCESSORS_ONLN));
     std::printf("%-22s %12s %12s %16s\n", "", "CPU s/stream", "CPU s/30 s", "peak MB/stream");
-    std::printf("%-22s %12.3f %12.3f %16.1f   (process peak %.1f MB less idle %.1f MB, / %d)\n", "ours (vxnet+vxplay)",
-                ourCpu, ourCpu * per30, ourMem, static_cast<double>(ours.maxRssKb) / 1024.0,
-                static_cast<double>(idle.maxRssKb) / 1024.0, o.streams);
+    std::printf("%-22s %12.3f %12.3f %16.1f   (process peak %.1f MB less idle %.1f MB, / %d; %.2f s of stream taken "
+                "in a stream)\n",
+                "ours (vxnet+vxplay)", ourCpu, ourPer30, ourMem, static_cast<double>(ours.maxRssKb) / 1024.0,
+                static_cast<double>(idle.maxRssKb) / 1024.0, o.streams, ourStreamSeconds / N);
     std::printf("%-22s %12.3f %12.3f %16.1f   (%d ffmpeg process%s%s)\n", "anchor (ffmpeg)", ancCpu, ancCpu * per30,
                 ancMem, anchorCount(o), anchorCount(o) == 1 ? "" : "es", anchorFailed ? ", some failed" : "");
     // The simulated camera refuses some of the floor's plain clients while it
@@ -352,8 +360,10 @@ int runOnce(const Options& o)
                 floorRead, o.streams);
     std::printf("%-22s %12.3f %12s %16.3f\n", "ratio ours/anchor", cpuRatio, "", memRatio);
     std::printf("%-22s %12.3f\n", "ratio floor/anchor", ancCpu > 0 ? floorCpu / ancCpu : 0);
-    const double floorRatio = floorCpu > 0 ? ourCpu / floorCpu : 0;
-    std::printf("%-22s %12.3f\n", "ratio ours/floor", floorRatio);
+    // Per 30 s of stream on both sides: the same bytes moved.
+    const double floorRatio = floorCpu > 0 ? ourPer30 / (floorCpu * per30) : 0;
+    std::printf("%-22s %12.3f   (per 30 s of stream; %.3f per stream as run)\n", "ratio ours/floor", floorRatio,
+                floorCpu > 0 ? ourCpu / floorCpu : 0);
     std::printf("goal: CPU ratio <= 0.333 %s, CPU within 1.3x of the floor %s, memory <= 8 MB per stream %s\n",
                 cpuRatio <= 1.0 / 3 ? "met" : "MISSED", floorRatio > 0 && floorRatio <= 1.3 ? "met" : "MISSED",
                 ourMem <= 8.0 ? "met" : "MISSED");
