@@ -36,6 +36,7 @@ struct Stream {
     std::string dir;
     double limit = 0;
     double segmentSeconds = 0;
+    bool sound = true;
 
     int videoIndex = -1;
     double videoTimeBase = 0;
@@ -127,6 +128,8 @@ void onData(void* user, int index, int type, const uint8_t* data, int size, int6
         stopSegment(*s);
     if (index == s->videoIndex) {
         ++s->out.videoReceived;
+    } else if (type == VXSTREAM_MEDIA_AUDIO && !s->sound) {
+        return;
     } else if (type == VXSTREAM_MEDIA_AUDIO) {
         ++s->out.audioPackets;
         if (s->audioCodec == AV_CODEC_ID_PCM_ALAW || s->audioCodec == AV_CODEC_ID_PCM_MULAW)
@@ -211,6 +214,7 @@ int runRecording(const RecordingJob& job, int fd)
         s->dir = job.outDir + "/" + std::to_string(i);
         s->limit = job.seconds;
         s->segmentSeconds = job.segmentSeconds;
+        s->sound = job.sound;
         if (::mkdir(s->dir.c_str(), 0755) != 0)
             return 3;
         if (vxplay_create_instance(&s->player, 0, job.prerecordMs) != 0 || !s->player)

@@ -13,6 +13,10 @@ struct RecordingJob {
     int httpPort = 0;
     int rtspPort = 0;
     std::string outDir;  // stream i writes outDir/i/000.mp4, 001.mp4, ...
+    // false: the sound's packets are not handed to the player, so that the
+    // cost of the sound (its AAC encoding above all) shows as the difference
+    // to a run with it.
+    bool sound = true;
 };
 
 // What one stream did, written as one line per stream by runRecording and

@@ -117,7 +117,9 @@ int childMain(int argc, char** argv)
         return runFloor(job, 3);
     }
     // --child-record streams seconds segment prerecord http rtsp dir
+    // (--child-record-video: the same without handing over the sound)
     RecordingJob job;
+    job.sound = std::strcmp(argv[1], "--child-record-video") != 0;
     if (argc != 9 || !parseInt(argv[2], 1, 10000, job.streams) || !parseInt(argv[3], 1, 100000, job.seconds)
         || !parseInt(argv[4], 1, 100000, job.segmentSeconds) || !parseInt(argv[5], 0, 600000, job.prerecordMs)
         || !parseInt(argv[6], 1, 65535, job.httpPort) || !parseInt(argv[7], 1, 65535, job.rtspPort))
@@ -198,7 +200,9 @@ int runOnce(const Options& o)
     const std::string oursDir = root + "/ours";
     const std::string anchorDir = root + "/anchor";
     const std::string floorDir = root + "/floor";
+    const std::string videoDir = root + "/video";
     ::mkdir(oursDir.c_str(), 0755);
+    ::mkdir(videoDir.c_str(), 0755);
     ::mkdir(floorDir.c_str(), 0755);
     ::mkdir(anchorDir.c_str(), 0755);
     for (int i = 0; i < o.streams; ++i)
@@ -219,11 +223,13 @@ int runOnce(const Options& o)
     CamsimProcess ourCam(camArgs, 60000);
     CamsimProcess anchorCam(camArgs, 60000);
     CamsimProcess floorCam(camArgs, 60000);
-    if (!ourCam.ok() || !anchorCam.ok() || !floorCam.ok()) {
+    CamsimProcess videoCam(camArgs, 60000);
+    if (!ourCam.ok() || !anchorCam.ok() || !floorCam.ok() || !videoCam.ok()) {
         std::fprintf(stderr, "bench_recording: camsim: %s\n",
                      (!ourCam.ok()      ? ourCam
                       : !anchorCam.ok() ? anchorCam
-                                        : floorCam)
+                      : !floorCam.ok()  ? floorCam
+                                        : videoCam)
                          .error()
                          .c_str());
         std::filesystem::remove_all(root);
@@ -254,10 +260,20 @@ int runOnce(const Options& o)
                                      std::to_string(floorCam.rtspPort()), floorDir});
     if (floorRun.pid < 0)
         return 1;
+    // Ours once more with the sound's packets kept from the player: what the
+    // sound costs is the difference.
+    const vxbench::Reporter videoRun = vxbench::spawnSelfReporting(
+        {"--child-record-video", std::to_string(o.streams), std::to_string(o.seconds), std::to_string(o.segmentSeconds),
+         std::to_string(o.prerecordMs), std::to_string(videoCam.httpPort()), std::to_string(videoCam.rtspPort()),
+         videoDir});
+    if (videoRun.pid < 0)
+        return 1;
     const std::string lines = vxbench::readAll(rec.fd);
     Usage ours = waitChild(rec.pid);
     const std::string floorLine = vxbench::readAll(floorRun.fd);
     Usage floorUse = waitChild(floorRun.pid);
+    const std::string videoLines = vxbench::readAll(videoRun.fd);
+    Usage videoUse = waitChild(videoRun.pid);
     long floorBytes = 0;
     int floorFailed = -1;
     long floorStartKb = 0;
@@ -276,6 +292,7 @@ int runOnce(const Options& o)
     ourCam.stop();
     anchorCam.stop();
     floorCam.stop();
+    videoCam.stop();
 
     if (ours.status != 0) {
         std::fprintf(stderr, "bench_recording: the recording process failed (%d)\n", ours.status);
@@ -329,6 +346,20 @@ int runOnce(const Options& o)
     const double per30 = 30.0 / o.seconds;
     const double ourCpu = ours.cpuSeconds / N;
     const double ourPer30 = ourStreamSeconds > 0 ? ourCpu * 30.0 / (ourStreamSeconds / N) : 0;
+    // The run without the sound, per 30 s of the stream it took in.
+    double videoStreamSeconds = 0;
+    int videoStreams = 0;
+    for (size_t at = 0, end; videoUse.status == 0 && (end = videoLines.find('\n', at)) != std::string::npos;
+         at = end + 1) {
+        StreamOutcome so;
+        if (StreamOutcome::fromLine(videoLines.substr(at, end - at), so) && so.finished) {
+            videoStreamSeconds += so.streamSeconds;
+            ++videoStreams;
+        }
+    }
+    const double videoPer30 = videoStreams == o.streams && videoStreamSeconds > 0
+                                  ? videoUse.cpuSeconds / N * 30.0 / (videoStreamSeconds / N)
+                                  : 0;
     const double ancCpu = anchorCpu / anchorCount(o);
     const double ourMem = static_cast<double>(ours.maxRssKb - idle.maxRssKb) / 1024.0 / N;
     const double ancMem = anchorRssKb / 1024.0 / anchorCount(o);
@@ -347,6 +378,13 @@ int runOnce(const Options& o)
                 "in a stream)\n",
                 "ours (vxnet+vxplay)", ourCpu, ourPer30, ourMem, static_cast<double>(ours.maxRssKb) / 1024.0,
                 static_cast<double>(idle.maxRssKb) / 1024.0, o.streams, ourStreamSeconds / N);
+    if (videoPer30 > 0)
+        std::printf("%-22s %12.3f %12.3f %16s   (ours again, the sound's packets kept from the player: the sound "
+                    "costs %.3f, %.0f %% of ours)\n",
+                    "ours without the sound", videoUse.cpuSeconds / N, videoPer30, "", ourPer30 - videoPer30,
+                    100.0 * (ourPer30 - videoPer30) / ourPer30);
+    else
+        std::printf("ours without the sound: the run failed (%d) or a stream did not finish\n", videoUse.status);
     std::printf("%-22s %12.3f %12.3f %16.1f   (%d ffmpeg process%s%s)\n", "anchor (ffmpeg)", ancCpu, ancCpu * per30,
                 ancMem, anchorCount(o), anchorCount(o) == 1 ? "" : "es", anchorFailed ? ", some failed" : "");
     // The simulated camera refuses some of the floor's plain clients while it
@@ -364,9 +402,15 @@ int runOnce(const Options& o)
     const double floorRatio = floorCpu > 0 ? ourPer30 / (floorCpu * per30) : 0;
     std::printf("%-22s %12.3f   (per 30 s of stream; %.3f per stream as run)\n", "ratio ours/floor", floorRatio,
                 floorCpu > 0 ? ourCpu / floorCpu : 0);
-    std::printf("goal: CPU ratio <= 0.333 %s, CPU within 1.3x of the floor %s, memory <= 8 MB per stream %s\n",
+    // The sound's AAC encoding is what an MP4 file's sound needs (G.711 in
+    // MP4 is read by few players): its share is shown apart.
+    const double soundApartRatio = floorCpu > 0 && videoPer30 > 0 ? videoPer30 / (floorCpu * per30) : 0;
+    std::printf("%-22s %12.3f   (ours without the sound, per 30 s of stream)\n", "ratio ours-sound/floor",
+                soundApartRatio);
+    std::printf("goal: CPU ratio <= 0.333 %s, CPU within 1.3x of the floor %s (the sound's AAC encoding apart: %s), "
+                "memory <= 8 MB per stream %s\n",
                 cpuRatio <= 1.0 / 3 ? "met" : "MISSED", floorRatio > 0 && floorRatio <= 1.3 ? "met" : "MISSED",
-                ourMem <= 8.0 ? "met" : "MISSED");
+                soundApartRatio > 0 && soundApartRatio <= 1.3 ? "met" : "MISSED", ourMem <= 8.0 ? "met" : "MISSED");
     std::printf("packets written equal packets received: %s (video %ld written, %ld received; %d stream%s differ)\n",
                 packetsEqual ? "yes" : "NO", t.written, t.received, t.streamsMismatched,
                 t.streamsMismatched == 1 ? "" : "s");
