@@ -104,6 +104,11 @@ void AccessUnitJoiner::flush(const Sink& sink)
 {
     if (!m_picture.empty())
         sink(AccessUnit{m_picture.data(), int(m_picture.size()), m_pts, m_idr || (m_recovery && m_hasSlice)});
+    discard();
+}
+
+void AccessUnitJoiner::discard()
+{
     m_picture.clear();
     m_hasSlice = false;
     m_idr = false;

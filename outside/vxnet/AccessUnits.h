@@ -32,6 +32,8 @@ public:
     void add(const uint8_t* data, int size, int64_t pts, const Sink& sink);
     // Gives the pending picture (the stream ended) and starts over.
     void flush(const Sink& sink);
+    // Drops the pending picture (a piece of it was lost) and starts over.
+    void discard();
 
     // A picture that never ends is given as it is at this size rather than
     // grown without bound.

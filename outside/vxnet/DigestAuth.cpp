@@ -1,5 +1,7 @@
 #include "outside/vxnet/DigestAuth.h"
 
+#include "outside/vxnet/TextParts.h"
+
 extern "C" {
 #include <libavutil/md5.h>
 }
@@ -24,14 +26,6 @@ std::string md5Hex(std::string_view text)
     return out;
 }
 
-std::string lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 bool isToken(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
@@ -42,7 +36,7 @@ bool isToken(char c)
 std::map<std::string, std::string> digestParams(std::string_view header)
 {
     std::map<std::string, std::string> out;
-    std::string low = lower(header);
+    std::string low = lowerCase(header);
     size_t at = 0;
     while ((at = low.find("digest", at)) != std::string::npos) {
         bool starts = at == 0 || low[at - 1] == ' ' || low[at - 1] == ',';
@@ -59,7 +53,7 @@ std::map<std::string, std::string> digestParams(std::string_view header)
         size_t key_start = i;
         while (i < header.size() && isToken(header[i]))
             ++i;
-        std::string key = lower(header.substr(key_start, i - key_start));
+        std::string key = lowerCase(header.substr(key_start, i - key_start));
         while (i < header.size() && header[i] == ' ')
             ++i;
         if (key.empty() || i >= header.size() || header[i] != '=')
@@ -111,13 +105,13 @@ std::string digestAuthorization(std::string_view www_authenticate, std::string_v
     std::map<std::string, std::string> p = digestParams(www_authenticate);
     if (p.find("nonce") == p.end())
         return {};
-    std::string algorithm = p.count("algorithm") ? lower(p["algorithm"]) : "md5";
+    std::string algorithm = p.count("algorithm") ? lowerCase(p["algorithm"]) : "md5";
     if (algorithm != "md5" && algorithm != "md5-sess")
         return {};
     bool qop = false;
     if (p.count("qop")) {
         // A list such as "auth,auth-int": only "auth" is answered.
-        std::string list = lower(p["qop"]);
+        std::string list = lowerCase(p["qop"]);
         size_t at = 0;
         while (!qop && (at = list.find("auth", at)) != std::string::npos) {
             size_t end = at + 4;

@@ -81,6 +81,15 @@ int errorFromHttpStatus(long status)
     return VXNET_ERR_HTTP;
 }
 
+int errorFromRtspStatus(int status)
+{
+    if (status >= 200 && status < 300)
+        return VXNET_OK;
+    if (status == 401 || status == 403)
+        return VXNET_ERR_AUTH;
+    return VXNET_ERR_STREAM;
+}
+
 const char* errorText(int code)
 {
     switch (code) {

@@ -13,6 +13,10 @@ int errorFromAv(int averror);
 // An HTTP status of a reply that is about to be used as data (a download or
 // a family probe): 2xx is success, 401/403 a refused login, others failure.
 int errorFromHttpStatus(long status);
+// The status of an RTSP reply to a request of the stream's set-up, as the
+// library's RTSP client reports it: 401/403 a refused login, any other
+// failure a stream error.
+int errorFromRtspStatus(int status);
 
 // Short English text of a vxnet result code for log lines.
 const char* errorText(int code);

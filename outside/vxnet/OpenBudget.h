@@ -7,11 +7,13 @@
 // interleaved packet it skips), which reaches our log callback on the thread
 // that reads. A budget counts those bytes, and an announced body as soon as
 // its Content-Length line is read, before FFmpeg takes the body in: the
-// stream's interrupt callback then ends the open at its next read.
+// stream's interrupt callback then ends the open at its next read. Our own
+// RTSP client adds every byte it receives before the stream plays.
 //
 // Threads: one budget belongs to one reader thread. Scope makes it that
-// thread's budget for the open; noteTrace() is called on the same thread by
-// the log callback; exceeded() may be read from any thread. Lock-free.
+// thread's budget for the open; noteTrace() and add() are called on the same
+// thread (the former by the log callback); exceeded() may be read from any
+// thread. Lock-free.
 
 #include <atomic>
 #include <cstdarg>
@@ -52,10 +54,12 @@ public:
     // What went over the budget, for the log.
     std::string describe() const;
 
-private:
+    // Bytes received, and a body a reply announced (our own client counts
+    // what it reads; FFmpeg's is counted from its trace).
     void add(int64_t bytes);
     void announceBody(int64_t bytes);
 
+private:
     const int64_t m_max;
     std::atomic<int64_t> m_bytes{0};
     std::atomic<int64_t> m_largestBody{0};

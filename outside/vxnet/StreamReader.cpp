@@ -158,19 +158,47 @@ int StreamReader::close()
     if (m_thread.get_id() == std::this_thread::get_id())
         return VXNET_ERR_BUSY;
     m_closing.store(true);
+    m_rtsp.wake();
     m_thread.join();
     return VXNET_OK;
+}
+
+void StreamReader::answerOpen(int code)
+{
+    std::lock_guard lock(m_openMutex);
+    m_openState = code == VXNET_OK ? OpenState::Open : OpenState::Failed;
+    m_openResult = code;
+    m_openCv.notify_all();
+}
+
+void StreamReader::failOpen(int code, const std::string& why)
+{
+    vx_log(m_interrupted.load() ? VX_LOG_INFO : VX_LOG_ERROR, "vxnet StreamReader::open [%s] failed: %s",
+           m_logUrl.c_str(), why.c_str());
+    m_error.store(code);
+    m_finished.store(true);
+    answerOpen(code);
+}
+
+void StreamReader::endWith(int code)
+{
+    m_meter.reset();
+    if (code != VXNET_OK && !m_closing.load()) {
+        m_error.store(code);
+        m_finished.store(true);
+        // Once, and never for a stream its owner closed.
+        if (m_cb.error)
+            m_cb.error(m_cb.errorUser, code);
+    }
+    m_finished.store(true);
 }
 
 void StreamReader::run()
 {
     t_current = this;
-    auto opened = [this](int code) {
-        std::lock_guard lock(m_openMutex);
-        m_openState = code == VXNET_OK ? OpenState::Open : OpenState::Failed;
-        m_openResult = code;
-        m_openCv.notify_all();
-    };
+    if (m_client == Client::Own && runOwnClient())
+        return;
+    auto opened = [this](int code) { answerOpen(code); };
 
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) {
@@ -190,6 +218,7 @@ void StreamReader::run()
         OpenBudget::Scope counted(m_budget);
         rc = avformat_open_input(&raw, m_url.c_str(), nullptr, options.address());
     }
+    m_rtsp.close();                     // our own client's description request, left open until now
     vxwrap::InputFormatPtr input(raw);  // avformat_open_input freed raw on failure and set it null
     auto failText = [](int averror) {
         char text[AV_ERROR_MAX_STRING_SIZE] = {0};
@@ -204,11 +233,7 @@ void StreamReader::run()
         const std::string why = tooLarge               ? m_budget.describe()
                                 : m_interrupted.load() ? std::string("interrupted")
                                                        : failText(rc);
-        vx_log(m_interrupted.load() ? VX_LOG_INFO : VX_LOG_ERROR, "vxnet StreamReader::open [%s] failed: %s",
-               m_logUrl.c_str(), why.c_str());
-        m_error.store(code);
-        m_finished.store(true);
-        opened(code);
+        failOpen(code, why);
         return;
     }
     // The camera has set the session up and plays: the caller goes on while
@@ -332,15 +357,7 @@ void StreamReader::run()
                 joiners[si]->flush(
                     [&](const AccessUnit& au) { deliver(si, au.data, au.size, au.pts, au.pts, au.key); });
     }
-    m_meter.reset();
-    if (code != VXNET_OK && !m_closing.load()) {
-        m_error.store(code);
-        m_finished.store(true);
-        // Once, and never for a stream its owner closed.
-        if (m_cb.error)
-            m_cb.error(m_cb.errorUser, code);
-    }
-    m_finished.store(true);
+    endWith(code);
 }
 
 }  // namespace vxnet

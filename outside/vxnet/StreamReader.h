@@ -1,6 +1,15 @@
 #pragma once
-// Reads one RTSP media stream with libavformat on a thread of its own and
-// hands tracks and packets to the callbacks.
+// Reads one RTSP media stream on a thread of its own and hands tracks and
+// packets to the callbacks.
+//
+// Two clients read streams. Our own (RtspSession, RtpDepacketizer) takes
+// the common case, RTP over the RTSP connection with H.264 pictures whose
+// parameter sets the description carries and G.711 sound: it reads the
+// socket in large pieces and waits only when they are used up, where the
+// library's client reads every RTP packet in three reads, each after a
+// wait, which cost the recorder more than all else. libavformat's client
+// takes every other stream (other formats, descriptions that need the
+// pictures probed), which ours hands over before it sets a session up.
 //
 // Threads: open, close and the getters are called by the session's owner
 // (under its session lock); the callbacks run on the reader thread only.
@@ -14,6 +23,7 @@
 #include "outside/vxnet/BitrateMeter.h"
 #include "outside/vxnet/Interrupt.h"
 #include "outside/vxnet/OpenBudget.h"
+#include "outside/vxnet/RtspConnection.h"
 #include "outside/vxnet/vxnet.h"
 
 #include <atomic>
@@ -51,6 +61,11 @@ public:
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
 
+    // Which RTSP client reads the stream: ours where it takes the stream's
+    // formats, else the library's (Own), or the library's always.
+    enum class Client { Own, Library };
+    void setClient(Client client) { m_client = client; }
+
     // Starts the reader and waits until the camera has set the stream up:
     // 0 when it plays. On failure the thread has ended.
     int open(int timeout_ms);
@@ -81,12 +96,20 @@ private:
     enum class OpenState { Pending, Open, Failed };
 
     void run();
+    void answerOpen(int code);
+    void failOpen(int code, const std::string& why);
+    void endWith(int code);
+    // Reads the stream with our own RTSP client: false, having called
+    // nothing, when the stream is one it does not take.
+    bool runOwnClient();
     static int onInterrupt(void* self);
 
     const std::string m_url;
     const std::string m_logUrl;
     const StreamCallbacks m_cb;
     const Interrupt* const m_interrupt;
+    Client m_client = Client::Own;
+    RtspConnection m_rtsp;  // our own client's connection; wake() ends its waits
 
     std::thread m_thread;
     std::atomic<bool> m_closing{false};

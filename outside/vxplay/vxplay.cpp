@@ -132,13 +132,21 @@ void leaveFileWork(std::shared_ptr<Player> p)
 bool waitLeftovers(std::optional<std::chrono::steady_clock::time_point> until)
 {
     std::unique_lock lock(g_leftoverMutex);
+    // Looked at again after every wake-up and before every wait: a leftover
+    // may finish while joinDoneLeftovers has the lock released.
+    auto oneDone = [] {
+        for (const Leftover& l : g_leftovers)
+            if (l.done)
+                return true;
+        return false;
+    };
     for (;;) {
         joinDoneLeftovers(lock);
         if (g_leftovers.empty())
             return true;
         if (!until) {
-            g_leftoverDone.wait(lock);
-        } else if (g_leftoverDone.wait_until(lock, *until) == std::cv_status::timeout) {
+            g_leftoverDone.wait(lock, oneDone);
+        } else if (!g_leftoverDone.wait_until(lock, *until, oneDone)) {
             joinDoneLeftovers(lock);
             return g_leftovers.empty();
         }

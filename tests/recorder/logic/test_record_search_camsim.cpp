@@ -62,7 +62,11 @@ TEST(RecordSearchWhileRecording, TheOpenSegmentIsListedOnlyOnceItEnds)
         EXPECT_EQ(Search(folder), finished);
 
         dlg.DoStopCamera(0);
-        EXPECT_EQ(Search(folder), (std::vector<std::string>{finished[0], open}));
+        // The player closes the file on its own thread after the stop
+        // returns (last fragment, index, sync): listed as soon as it is.
+        const std::vector<std::string> both = {finished[0], open};
+        watch.Until([&] { return Search(folder) == both; }, 2000);
+        EXPECT_EQ(Search(folder), both);
         EXPECT_GT(ProbeDuration(folder + open), 2.0);
     });
 }
