@@ -35,6 +35,11 @@
 // also prints, per return, how long the recorder took to record again.
 // Goals: RSS slope under 10 kB a minute, the log growing under 5 MB a day,
 // a returning camera recording again within 1 s.
+//
+// VX_BENCH_DUMP_DIR=DIR (for finding what grows) leaves in DIR each minute
+// the recorder's memory map (smaps-MINUTE: which mappings grow, heaps, thread
+// stacks or libraries' pages) and the allocator's report per heap
+// (heap-MINUTE.xml: the free blocks each keeps, by size).
 
 #include "bench/support/Args.h"
 #include "bench/support/ChildRun.h"
@@ -605,7 +610,14 @@ int RunSoak(int minutes, int logLevel, int flap)
     for (int i = 0; i < flap; ++i)
         flapper.SetFolder(i, f.dir + "/movies/Camera-" + std::to_string(i + 1));
     const std::string heapFile = f.dir + "/heap.txt";
-    pid_t program = Spawn(f, {}, {"LD_PRELOAD=" + std::string(VX_HEAP_PROBE), "VX_BENCH_HEAP_FILE=" + heapFile});
+    // VX_BENCH_DUMP_DIR (off by default): each minute the recorder's memory
+    // map (smaps-MINUTE) and its allocator's report per arena (heap-MINUTE.xml)
+    // land there, to be compared between minutes.
+    const char* dumpDir = std::getenv("VX_BENCH_DUMP_DIR");
+    std::vector<std::string> env = {"LD_PRELOAD=" + std::string(VX_HEAP_PROBE), "VX_BENCH_HEAP_FILE=" + heapFile};
+    if (dumpDir && *dumpDir)
+        env.push_back("VX_BENCH_DUMP_DIR=" + std::string(dumpDir));
+    pid_t program = Spawn(f, {}, env);
     if (program <= 0) {
         std::fprintf(stderr, "bench_recorder: the recorder did not start\n");
         return 1;
@@ -655,6 +667,8 @@ int RunSoak(int minutes, int logLevel, int flap)
         samples.push_back(x);
         if (tick % kPerMinute != 0)
             continue;
+        if (dumpDir && *dumpDir)
+            WriteFile(std::string(dumpDir) + "/smaps-" + std::to_string(tick / kPerMinute), ReadFile(proc + "/smaps"));
         segments += DropClosedSegments(f.dir);
         // The log written so far, across a move of the file to vxkst.log.1.
         const long now = FileKb(log);

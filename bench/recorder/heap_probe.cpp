@@ -52,10 +52,26 @@ Arenas ReadArenas()
     return a;
 }
 
+// With VX_BENCH_DUMP_DIR set, once a minute malloc_info's whole report to
+// DIR/heap-MINUTE.xml: per arena, the free chunks it keeps by size.
+char g_dumpDir[4096];
+
+void DumpArenas(long minute)
+{
+    char path[4200];
+    std::snprintf(path, sizeof path, "%s/heap-%ld.xml", g_dumpDir, minute);
+    if (FILE* f = std::fopen(path, "w")) {
+        malloc_info(0, f);
+        std::fclose(f);
+    }
+}
+
 void* Sample(void*)
 {
     const std::string temp = std::string(g_path) + ".new";
-    for (;;) {
+    for (long tick = 1;; ++tick) {
+        if (*g_dumpDir && tick % 30 == 0)
+            DumpArenas(tick / 30);
         const struct mallinfo2 heap = mallinfo2();
         const Arenas arenas = ReadArenas();
         if (FILE* f = std::fopen(temp.c_str(), "w")) {
@@ -74,6 +90,8 @@ __attribute__((constructor)) void StartProbe()
     const char* path = std::getenv("VX_BENCH_HEAP_FILE");
     if (!path || !*path || std::snprintf(g_path, sizeof g_path, "%s", path) >= static_cast<int>(sizeof g_path))
         return;
+    if (const char* dump = std::getenv("VX_BENCH_DUMP_DIR"))
+        std::snprintf(g_dumpDir, sizeof g_dumpDir, "%s", dump);
     // Only the recorder itself: a program it starts must not inherit it.
     unsetenv("LD_PRELOAD");
     pthread_t thread;
