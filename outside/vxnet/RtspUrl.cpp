@@ -1,38 +1,12 @@
 #include "outside/vxnet/RtspUrl.h"
 
+#include "outside/vxnet/UrlCoding.h"
+
 #include <strings.h>
 
 namespace vxnet {
 
 namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        int hi = 0, lo = 0;
-        if (text[i] == '%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0
-            && (lo = hexValue(text[i + 2])) >= 0) {
-            out.push_back(static_cast<char>(hi * 16 + lo));
-            i += 2;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 bool isAbsolute(const std::string& url)
 {
