@@ -408,7 +408,7 @@ int Player::writePending(Mp4Recorder& rec, const std::vector<StreamPacketPtr>& p
     return VXPLAY_OK;
 }
 
-int Player::openJob(RecordJob& job, bool withAudio)
+int Player::openJob(RecordJob& job, bool withAudio, CallbackGate* gate)
 {
     if (job.rec)
         return VXPLAY_OK;
@@ -422,7 +422,21 @@ int Player::openJob(RecordJob& job, bool withAudio)
         constexpr int kNameAttempts = 8;
         for (int attempt = 0; attempt < kNameAttempts && !job.rec; ++attempt) {
             std::vector<char> path(4096, '\0');
-            result = job.name(job.user, job.folder.c_str(), job.start, attempt, path.data(), int(path.size()));
+            bool asked = false;
+            auto ask = [&] {
+                asked = true;
+                result = job.name(job.user, job.folder.c_str(), job.start, attempt, path.data(), int(path.size()));
+            };
+            if (gate)
+                gate->call(ask);
+            else
+                ask();
+            if (!asked) {
+                vx_log(VX_LOG_WARN, "vxplay record in %s: its host went away before naming the file; nothing recorded",
+                       job.folder.c_str());
+                job.path = job.folder;
+                return VXPLAY_ERR_STATE;
+            }
             path.back() = '\0';
             if (result == VXPLAY_OK && !path[0])
                 result = VXPLAY_ERR_ARG;
@@ -447,8 +461,11 @@ int Player::openJob(RecordJob& job, bool withAudio)
 int Player::finishJob(RecordJob& job)
 {
     int result = job.error;
+    // On the closer thread the host may have gone away meanwhile (its
+    // instance destroyed with this close in hand): its namer is asked through
+    // the gate. No lock is held here, so the gate's order is kept.
     if (result == VXPLAY_OK)
-        result = openJob(job, m_sound);
+        result = openJob(job, m_sound, &m_gate);
     if (job.rec) {
         // Closing (the last fragment, the sync) runs outside every lock, so
         // the stream goes on into the ring meanwhile.

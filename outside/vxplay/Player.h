@@ -24,7 +24,8 @@
 // stops a recording or asks about it never waits for the disk. The snapshot
 // writer's own lock is taken last (under m_showMutex by a picture shown). No
 // callback is made while any of them is held, except a host's namer of a
-// recording's file, which runs under m_writeMutex where the file is made.
+// recording's file, which runs under m_writeMutex where the file is made
+// (on the closer thread under no lock, through the callback gate).
 
 #include "outside/vxplay/CallbackGate.h"
 #include "outside/vxplay/FilePlayer.h"
@@ -185,8 +186,11 @@ private:
     std::optional<RecordJob> takeStart();
     // Hands a start over (both forms of recordStart).
     int startJob(RecordJob job, int flag, bool openNow);
-    // Makes the job's file unless it has one; VXPLAY_OK or why not.
-    static int openJob(RecordJob& job, bool withAudio);
+    // Makes the job's file unless it has one; VXPLAY_OK or why not. With a
+    // gate, the job's namer is called through it, and a closed gate (the
+    // host is gone) ends the job unnamed with VXPLAY_ERR_STATE; without one
+    // the caller holds m_writeMutex, which keeps the host from going.
+    static int openJob(RecordJob& job, bool withAudio, CallbackGate* gate = nullptr);
     // Writes the pre-record packets a start left (no lock of its own).
     int writePending(Mp4Recorder& rec, const std::vector<StreamPacketPtr>& pending);
     // Makes the file if need be, writes what is pending, closes it and tells

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -408,6 +409,59 @@ TEST_F(Recorder, ANamedStartIsNamedWhereItsFileIsMadeAndAskedAgainWhenTheNameIsT
     std::ifstream in(taken);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
               "an earlier recording");
+}
+
+// A host that destroys its instance while a stopped recording still waits
+// on the closer for its name is not called again: the namer is the host's
+// and went with it. The one being named as the host goes is finished first.
+TEST_F(Recorder, AHostGoneBeforeItsFileIsNamedIsNeverAskedForTheName)
+{
+    struct Holding {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool inside = false;
+        bool release = false;
+        std::string path;
+
+        static int name(void* user, const char*, int64_t, int, char* path, int size)
+        {
+            auto* self = static_cast<Holding*>(user);
+            std::unique_lock lock(self->mutex);
+            self->inside = true;
+            self->cv.notify_all();
+            self->cv.wait(lock, [&] { return self->release; });
+            std::snprintf(path, size_t(size), "%s", self->path.c_str());
+            return VXPLAY_OK;
+        }
+        static void ended(void*, int, const char*) {}
+    } holding;
+    holding.path = dir + "/first.mp4";
+    Namer second;
+    second.names = {dir + "/second.mp4"};
+    fixture.feed(inst, 0, 5);
+    // The first stop's file is named on the closer, which waits in the namer.
+    ASSERT_EQ(vxplay_record_request_named(inst, "first", 1, &Holding::name, 1, &Holding::ended, &holding), 0);
+    vxplay_record_stop_request(inst);
+    {
+        std::unique_lock lock(holding.mutex);
+        ASSERT_TRUE(holding.cv.wait_for(lock, std::chrono::seconds(10), [&] { return holding.inside; }));
+    }
+    ASSERT_EQ(vxplay_record_request_named(inst, "second", 2, &Namer::name, 1, &Namer::ended, &second), 0);
+    vxplay_record_stop_request(inst);
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::lock_guard lock(holding.mutex);
+        holding.release = true;
+        holding.cv.notify_all();
+    });
+    vxplay_destroy_instance(inst);
+    inst = nullptr;
+    releaser.join();
+    ASSERT_EQ(vxplay_wait_files(10000), VXPLAY_OK);
+    EXPECT_TRUE(second.folders.empty()) << "the gone host's namer was called";
+    EXPECT_TRUE(second.names.size() == 1) << "the gone host was told an end";
+    EXPECT_TRUE(vxtest::probe(holding.path).ok) << "the file named as the host went is finished";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/second.mp4"));
 }
 
 TEST_F(Recorder, AnExistingFileIsNeverReplaced)
