@@ -116,15 +116,41 @@ TEST(Recording, ContinuousSegmentsFollowTheScheduleAndTheDrive)
     });
 }
 
+// A loopback port held bound but not listening for the test's length: a
+// connection is refused at once, and no other test's server can take the
+// port meanwhile (a port left by a server that ended can be).
+class DeadPort {
+public:
+    DeadPort()
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        if (m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0
+            && getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            m_port = ntohs(a.sin_port);
+    }
+    ~DeadPort()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    DeadPort(const DeadPort&) = delete;
+    DeadPort& operator=(const DeadPort&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
 TEST(Recording, ADeadPortAlternatesAndStopsAtOnce)
 {
-    // A port that nothing listens on.
-    int port = 0;
-    {
-        CamsimProcess gone({"--family", "DY"});
-        ASSERT_TRUE(gone.ok());
-        port = gone.httpPort();
-    }
+    DeadPort dead;
+    const int port = dead.port();
+    ASSERT_NE(port, 0);
     Program p;
     Camera c;
     c.httpPort = port;
