@@ -1,5 +1,7 @@
 #include "outside/vxnet/SpsInfo.h"
 
+#include "utility/vx_bits.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -7,70 +9,7 @@ namespace vxnet {
 
 namespace {
 
-// Reads bits from the unit's payload with the emulation-prevention bytes
-// taken out. Any read past the end marks the reader failed, so a truncated
-// set is refused instead of read as zeros.
-class BitReader {
-public:
-    explicit BitReader(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
-
-    bool failed() const { return m_failed; }
-
-    uint32_t bits(int n)
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            if (m_pos >= m_bytes.size() * 8) {
-                m_failed = true;
-                return 0;
-            }
-            v = (v << 1) | ((m_bytes[m_pos / 8] >> (7 - m_pos % 8)) & 1u);
-            ++m_pos;
-        }
-        return v;
-    }
-    bool flag() { return bits(1) != 0; }
-
-    uint32_t ue()
-    {
-        int zeros = 0;
-        while (!m_failed && bits(1) == 0) {
-            if (++zeros > 31) {
-                m_failed = true;
-                return 0;
-            }
-        }
-        if (zeros == 0)
-            return 0;
-        return ((1u << zeros) - 1) + bits(zeros);
-    }
-    int32_t se()
-    {
-        const uint32_t k = ue();
-        return (k & 1) ? int32_t((k + 1) / 2) : -int32_t(k / 2);
-    }
-
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_pos = 0;
-    bool m_failed = false;
-};
-
-std::vector<uint8_t> unescape(const uint8_t* d, int size)
-{
-    std::vector<uint8_t> out;
-    out.reserve(size_t(size));
-    int zeros = 0;
-    for (int i = 0; i < size; ++i) {
-        if (zeros >= 2 && d[i] == 3) {
-            zeros = 0;
-            continue;
-        }
-        zeros = d[i] == 0 ? zeros + 1 : 0;
-        out.push_back(d[i]);
-    }
-    return out;
-}
+using vxutil::BitReader;
 
 // The SPS unit (header byte included) within data, or size 0.
 void findSps(const uint8_t* d, int size, const uint8_t*& unit, int& unitSize)
@@ -131,7 +70,7 @@ bool readH264Sps(const uint8_t* data, int size, SpsInfo& out)
     findSps(data, size, unit, unitSize);
     if (!unit || unitSize < 4)
         return false;
-    BitReader r(unescape(unit + 1, unitSize - 1));
+    BitReader r(unit + 1, unitSize - 1);
     const uint32_t profile = r.bits(8);
     r.bits(16);  // constraint flags, level
     r.ue();      // set id
@@ -196,7 +135,7 @@ bool readH264Sps(const uint8_t* data, int size, SpsInfo& out)
     SpsInfo info;
     info.width = int(width);
     info.height = int(height);
-    if (r.flag()) {  // picture usability information
+    if (r.flag()) {                        // picture usability information
         if (r.flag() && r.bits(8) == 255)  // aspect ratio: extended
             r.bits(32);
         if (r.flag())  // overscan

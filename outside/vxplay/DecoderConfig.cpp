@@ -1,5 +1,7 @@
 #include "outside/vxplay/DecoderConfig.h"
 
+#include "utility/vx_bits.h"
+
 #include <algorithm>
 
 namespace vxplay {
@@ -16,49 +18,10 @@ constexpr int kMaxSps = 31;    // five bits of the H.264 record count them
 constexpr int kMaxSets = 255;  // one byte counts the others
 constexpr int kMaxHevcSets = 0xffff;
 
-// Reads the bits of a unit's payload with its emulation-prevention bytes
-// (the 03 of 00 00 03) taken out; reads past the end give zeros.
-class BitReader {
-public:
-    BitReader(const uint8_t* d, int size)
-    {
-        int zeros = 0;
-        for (int i = 0; i < size && m_bytes.size() < 256; ++i) {
-            if (zeros >= 2 && d[i] == 3) {
-                zeros = 0;
-                continue;
-            }
-            zeros = d[i] == 0 ? zeros + 1 : 0;
-            m_bytes.push_back(d[i]);
-        }
-    }
-    unsigned bit()
-    {
-        const size_t byte = m_pos / 8;
-        const unsigned b = byte < m_bytes.size() ? (m_bytes[byte] >> (7 - m_pos % 8)) & 1u : 0u;
-        ++m_pos;
-        return b;
-    }
-    unsigned bits(int n)
-    {
-        unsigned v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 1 | bit();
-        return v;
-    }
-    // Exp-Golomb, as the parameter sets code their numbers.
-    unsigned ue()
-    {
-        int zeros = 0;
-        while (bit() == 0 && zeros < 31)
-            ++zeros;
-        return (1u << zeros) - 1 + bits(zeros);
-    }
+using vxutil::BitReader;
 
-private:
-    std::vector<uint8_t> m_bytes;
-    size_t m_pos = 0;
-};
+// The first fields of a sequence set are all the records need.
+constexpr size_t kHeaderBytes = 256;
 
 // Profiles whose sequence parameter set carries its chroma format and bit
 // depths; the others are 4:2:0 at 8 bits.
@@ -109,7 +72,7 @@ std::vector<uint8_t> avcConfig(const uint8_t* data, const std::vector<NalSpan>& 
         unsigned chroma = 1, lumaDepth = 0, chromaDepth = 0;
         if (carriesChroma(profile)) {
             // From the unit's start, so that an escape among the first bytes is seen.
-            BitReader r(first + 1, sps.front()->size - 1);
+            BitReader r(first + 1, sps.front()->size - 1, kHeaderBytes);
             r.bits(24);  // profile, constraint flags, level
             r.ue();      // seq_parameter_set_id
             chroma = std::min(r.ue(), 3u);
@@ -160,7 +123,7 @@ std::vector<uint8_t> hvcConfig(const uint8_t* data, const std::vector<NalSpan>& 
     unsigned subLayers = 1, nested = 0;
     if (!sets[1].empty()) {
         const NalSpan& sps = *sets[1].front();
-        BitReader r(data + sps.begin, sps.size);
+        BitReader r(data + sps.begin, sps.size, kHeaderBytes);
         r.bits(16);  // unit header
         r.bits(4);   // sps_video_parameter_set_id
         const unsigned maxSubLayersMinus1 = r.bits(3);
